@@ -4,9 +4,12 @@
 
 #include "platform/win32/Profile.h"
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -70,6 +73,71 @@ TEST(ProgramDamagedIniTest, WhatCannotBeReadTakesItsDefaultAndTheRestIsKept)
         EXPECT_NE(std::string::npos, strLog.find(c.szGame)) << strLog;
         EXPECT_NE(std::string::npos, strLog.find("Game started")) << strLog;
         EXPECT_EQ(c.szPlayer1, IniText(run, "Player1"));
+    }
+}
+
+TEST(ProgramDamagedIniTest, PhysicsCoefficientsThatWouldMakeTheTableUnphysicalAreRefusedAndTheBreakPlays)
+{
+    // A cushion that speeds a ball up, a cloth and a spin that never stop it: each refused with a
+    // line in the log, the break hard enough to reach the cushions is judged, and the window closes
+    // with the settings saved. Their texts are kept as written.
+    const std::string strStrike = "seen Game: at rest, it can be saved or loaded\n"
+                                  "after 0 mouse down left 400 300\nafter 0 mouse up left 400 300\n"
+                                  "after 3000 mouse move 400 300\n"
+                                  "frame +3 key down Up\nframe +60 key up Up\nframe +3 key press Return\n"
+                                  "seen Game: shot 1 judged\nafter 0 close\nanswer ok\n";
+    CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
+    std::ofstream(run.Program() / "Vorn.ini", std::ios::binary)
+        << "[Settings]\n"
+        << KEPT_KEYS
+        << "GameType=9\nm_strDecay=5\nm_strSideSpinDecay=3\nm_strAccelRollDeceler=-1\n"
+           "m_strSideSpinDeceleration_rads=0\nm_strSideSpinInfluence=0.2\n";
+    ASSERT_EQ(0, run.Run(strStrike)) << run.Log();
+    const std::string strLog = run.Log();
+    for (const char* szRefused :
+         {"m_strDecay 5 is outside 0 to 0.9", "m_strSideSpinDecay 3 is outside 0 to 1",
+          "m_strAccelRollDeceler -1 is outside 0.05 to 1", "m_strSideSpinDeceleration_rads 0 is outside 1 to 100"})
+        EXPECT_NE(std::string::npos, strLog.find(szRefused)) << szRefused << "\n" << strLog;
+    EXPECT_EQ(std::string::npos, strLog.find("m_strSideSpinInfluence 0.2")) << "a value in range is taken";
+    EXPECT_EQ("5", IniText(run, "m_strDecay"));
+    EXPECT_EQ("21845", IniText(run, "Volume")) << "the settings were saved at the close";
+}
+
+TEST(ProgramDamagedIniTest, SettingsThatCannotBeSavedAreReportedOnceAndWhatIsThereIsKept)
+{
+    // The settings are saved at several points of a run (after the game is set up, at the close):
+    // each failure goes to the log, the error box tells the player once.
+    struct SCase
+    {
+        const char* szName;
+        std::function<void(const std::filesystem::path&)> make; ///< puts it in the settings file's place
+        std::filesystem::file_type type;                        ///< what stays there
+    };
+    const SCase aCases[] = {
+        {"a folder", [](const std::filesystem::path& ini) { std::filesystem::create_directory(ini); },
+         std::filesystem::file_type::directory},
+        {"a FIFO", [](const std::filesystem::path& ini) { ASSERT_EQ(0, ::mkfifo(ini.c_str(), 0600)); },
+         std::filesystem::file_type::fifo},
+    };
+    const auto count = [](const std::string& strLog, const std::string& strWhat)
+    {
+        int n = 0;
+        for (std::size_t at = strLog.find(strWhat); at != std::string::npos; at = strLog.find(strWhat, at + 1))
+            ++n;
+        return n;
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
+        const std::filesystem::path ini = run.Program() / "Vorn.ini";
+        c.make(ini);
+        ASSERT_EQ(0, run.Run("frame 10 close\nanswer ok\nanswer ok\n")) << run.Log();
+        const std::string strLog = run.Log();
+        const std::string strText = "The settings could not be saved to " + ini.string() + ".";
+        EXPECT_EQ(1, count(strLog, "Vorn: " + strText)) << "told once, in the error box\n" << strLog;
+        EXPECT_LE(2, count(strLog, strText + "\n")) << "each failed save is logged\n" << strLog;
+        EXPECT_EQ(c.type, std::filesystem::symlink_status(ini).type());
     }
 }
 } // namespace
