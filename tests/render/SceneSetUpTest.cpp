@@ -7,6 +7,7 @@
 #include "render/Light.h"
 #include "render/TextureManager.h"
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 #include <memory>
@@ -47,4 +48,51 @@ TEST(SceneSetUpTest, TheCameraTakesTheBoundsLineOverTheDefaultBox)
         CLightTable::DeleteAll();
         DeleteAllTextures();
     }
+}
+
+TEST(SceneSetUpTest, EachObjectIsDrawnWithItsLinesBlend)
+{
+    const std::string strQuad = "xof 0303txt 0032\nMesh { 4; 0;0;5;, 0;10;5;, 20;10;5;, 20;0;5;; 1; 4;0,1,2,3;; }";
+    // id, name, mesh, x,y,z, level, order, motion, clip, flag, blend, link, lights, ambient, list
+    CArtLibraries libs;
+    libs.Add("Imagery.dll", "XFILE", "Quad.x", strQuad)
+        .Add("Imagery.dll", "SET", "3-DVORN.ART",
+             "Version = 3\n[Objects]\n"
+             "0x1, Opaque, Quad.x, 0,0,0, 0, 1, -1, -1, 0, 0, -1, 0, 150,  0;\n"
+             "0x3, Floor, Quad.x, 0,0,0, 0, 2, -1, -1, 0, 1, -1, 0, 150,  0;\n"
+             "0x4, Glow, Quad.x, 0,0,0, 0, 3, -1, -1, 0, 2, -1, 0, 150,  0;\n[Table]\n")
+        .Install();
+    SurfacePtr pTarget = CDirectDrawSurface::Create(16, 16, MakeRgbPixelFormat(32), DDSCAPS_3DDEVICE);
+    CDirect3DDevice device(pTarget);
+    auto pViewport = std::make_shared<CDirect3DViewport>();
+    const D3DVIEWPORT2 vp = MakeFullViewport(16, 16);
+    pViewport->SetViewport2(&vp);
+    device.AddViewport(pViewport);
+    device.SetCurrentViewport(pViewport);
+    std::vector<std::unique_ptr<CSceneObject>> objects;
+    ASSERT_TRUE(BuildSceneObjects(device, objects, nullptr));
+    struct SCase
+    {
+        int nId;
+        DWORD dwEnable, dwDest;
+    };
+    const SCase aCases[] = {{0x4, TRUE, D3DBLEND_ONE}, {0x1, FALSE, 0}, {0x3, TRUE, D3DBLEND_SRCCOLOR}};
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.nId);
+        const auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& p) { return p->m_nId == c.nId; });
+        ASSERT_NE(objects.end(), it);
+        ASSERT_TRUE((*it)->Render(device, *pViewport, false));
+        DWORD dwEnable = 0, dwDest = 0;
+        device.GetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, &dwEnable);
+        EXPECT_EQ(c.dwEnable, dwEnable);
+        if (c.dwEnable)
+        {
+            device.GetRenderState(D3DRENDERSTATE_DESTBLEND, &dwDest);
+            EXPECT_EQ(c.dwDest, dwDest);
+        }
+    }
+    objects.clear();
+    CLightTable::DeleteAll();
+    DeleteAllTextures();
 }
