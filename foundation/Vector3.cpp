@@ -6,21 +6,6 @@ std::atomic<int> g_nVectorRounding{0};
 
 namespace
 {
-// The vector from three doubles, each rounded to float as it is stored.
-CVector3 StoreAsFloat(double dX, double dY, double dZ)
-{
-    return CVector3(static_cast<float>(dX), static_cast<float>(dY), static_cast<float>(dZ));
-}
-
-// a / length with the length rounded to float first, as every stored normal is computed.
-CVector3 DivideByFloatLength(const CVector3& v)
-{
-    const double dLength = static_cast<float>(v.Length());
-    return StoreAsFloat(v.x / dLength, v.y / dLength, v.z / dLength);
-}
-
-bool IsZero(const CVector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-
 // One component of RoundVector4Places: add half a unit of the fourth place with the component's
 // sign, scale by 10000, truncate toward zero, scale back; a float store after each step.
 float RoundComponent4Places(float f)
@@ -43,62 +28,15 @@ CVector3& CVector3::SetVec3(float fX, float fY, float fZ)
     return *this;
 }
 
-CVector3 CVector3::operator+(const CVector3& b) const
-{
-    return StoreAsFloat(double(x) + b.x, double(y) + b.y, double(z) + b.z);
-}
-
-CVector3 CVector3::operator-(const CVector3& b) const
-{
-    return StoreAsFloat(double(x) - b.x, double(y) - b.y, double(z) - b.z);
-}
-
 CVector3 CVector3::AddTo(CVector3 v) const { return v + *this; }
 
 CVector3 CVector3::SubtractFrom(CVector3 v) const { return v - *this; }
 
-CVector3& CVector3::operator+=(const CVector3& b)
-{
-    x = static_cast<float>(double(x) + b.x);
-    y = static_cast<float>(double(y) + b.y);
-    z = static_cast<float>(double(z) + b.z);
-    return *this;
-}
-
-CVector3& CVector3::operator-=(const CVector3& b)
-{
-    x = static_cast<float>(double(x) - b.x);
-    y = static_cast<float>(double(y) - b.y);
-    z = static_cast<float>(double(z) - b.z);
-    return *this;
-}
-
-CVector3 CVector3::Cross(const CVector3& b) const
-{
-    return StoreAsFloat(double(y) * b.z - double(z) * b.y, double(z) * b.x - double(x) * b.z,
-                        double(x) * b.y - double(y) * b.x);
-}
-
-CVector3 CVector3::operator*(float s) const { return StoreAsFloat(double(x) * s, double(y) * s, double(z) * s); }
-
 CVector3 CVector3::operator/(float s) const
 {
     ASSERT(s != 0.0f);
-    return StoreAsFloat(double(x) / s, double(y) / s, double(z) / s);
+    return CVector3::FromDoubles(double(x) / s, double(y) / s, double(z) / s);
 }
-
-double CVector3::LengthSq() const { return VectorLengthSq(*this); }
-
-double CVector3::Length() const { return std::sqrt(LengthSq()); }
-
-CVector3& CVector3::Normalize()
-{
-    if (!IsZero(*this))
-        *this = DivideByFloatLength(*this);
-    return *this;
-}
-
-CVector3 CVector3::GetNormalized() const { return IsZero(*this) ? CVector3() : DivideByFloatLength(*this); }
 
 double CVector3::Distance(const CVector3& p) const
 {
@@ -144,11 +82,6 @@ CVector3& SubtractVectors(CVector3& out, const CVector3& a, const CVector3& b)
 {
     out = a - b;
     return out;
-}
-
-double Dot3(float ax, float ay, float az, float bx, float by, float bz)
-{
-    return double(ax) * bx + double(ay) * by + double(az) * bz;
 }
 
 double AngleBetween(CVector3 a, CVector3 b)

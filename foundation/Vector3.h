@@ -51,6 +51,12 @@ public:
     /// Distance between this point and p.
     double Distance(const CVector3& p) const;
 
+    /// The vector from three doubles, each rounded to float as it is stored.
+    static CVector3 FromDoubles(double dX, double dY, double dZ)
+    {
+        return {static_cast<float>(dX), static_cast<float>(dY), static_cast<float>(dZ)};
+    }
+
     /// From radius r, azimuth a and elevation e (radians), then rounded by RoundVector4Places.
     CVector3& SetSpherical(float r, float a, float e);
     /// Radius, azimuth atan2(y, x) and elevation atan2(z, |xy|), each stored as float.
@@ -58,6 +64,63 @@ public:
     /// In place: mirrors the vector at the plane with unit normal n: this - (n*2)*(this.n).
     CVector3& Reflect(const CVector3& n);
 };
+
+// The operations the physics runs most are defined here so that they inline; each still computes
+// in double and rounds each stored component to float, so inlining changes no result.
+
+inline CVector3 CVector3::operator+(const CVector3& b) const
+{
+    return FromDoubles(double(x) + b.x, double(y) + b.y, double(z) + b.z);
+}
+
+inline CVector3 CVector3::operator-(const CVector3& b) const
+{
+    return FromDoubles(double(x) - b.x, double(y) - b.y, double(z) - b.z);
+}
+
+inline CVector3& CVector3::operator+=(const CVector3& b)
+{
+    x = static_cast<float>(double(x) + b.x);
+    y = static_cast<float>(double(y) + b.y);
+    z = static_cast<float>(double(z) + b.z);
+    return *this;
+}
+
+inline CVector3& CVector3::operator-=(const CVector3& b)
+{
+    x = static_cast<float>(double(x) - b.x);
+    y = static_cast<float>(double(y) - b.y);
+    z = static_cast<float>(double(z) - b.z);
+    return *this;
+}
+
+inline CVector3 CVector3::Cross(const CVector3& b) const
+{
+    return FromDoubles(double(y) * b.z - double(z) * b.y, double(z) * b.x - double(x) * b.z,
+                       double(x) * b.y - double(y) * b.x);
+}
+
+inline CVector3 CVector3::operator*(float s) const { return FromDoubles(double(x) * s, double(y) * s, double(z) * s); }
+
+inline double CVector3::LengthSq() const { return double(x) * x + double(y) * y + double(z) * z; }
+
+inline double CVector3::Length() const { return std::sqrt(LengthSq()); }
+
+inline CVector3& CVector3::Normalize()
+{
+    if (x != 0.0f || y != 0.0f || z != 0.0f)
+        *this = GetNormalized();
+    return *this;
+}
+
+inline CVector3 CVector3::GetNormalized() const
+{
+    if (x == 0.0f && y == 0.0f && z == 0.0f)
+        return {};
+    // Divided by the length rounded to float first, as every stored normal is computed.
+    const double dLength = static_cast<float>(Length());
+    return FromDoubles(x / dLength, y / dLength, z / dLength);
+}
 
 static_assert(sizeof(CVector3) == 3 * sizeof(float), "CVector3 must keep the three-float layout");
 static_assert(std::is_standard_layout_v<CVector3> && std::is_trivially_copyable_v<CVector3>,
@@ -73,7 +136,10 @@ CVector3& AddVectors(CVector3& out, const CVector3& a, const CVector3& b);
 /// out = a - b; returns out.
 CVector3& SubtractVectors(CVector3& out, const CVector3& a, const CVector3& b);
 /// ax*bx + ay*by + az*bz in double.
-double Dot3(float ax, float ay, float az, float bx, float by, float bz);
+inline double Dot3(float ax, float ay, float az, float bx, float by, float bz)
+{
+    return double(ax) * bx + double(ay) * by + double(az) * bz;
+}
 /// Angle between a and b in radians: 0 when either has zero length, else acos of the clamped cosine.
 double AngleBetween(CVector3 a, CVector3 b);
 /// Distance of (px, py) from the infinite line through (x1, y1) and (x2, y2), never negative.
