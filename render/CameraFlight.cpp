@@ -165,8 +165,13 @@ void CViewTransition::Finish(ICameraFlightHost* pHost)
     m_rcCurrent = m_rcTarget;
     if (!m_bOverhead)
     {
-        g_Settings.m_nOverHeadView = 0;
-        g_Settings.Save();
+        // Landing off the top view turns the setting off; the settings file is written only when
+        // that changes it, not on every flight of a game.
+        if (g_Settings.m_nOverHeadView != 0)
+        {
+            g_Settings.m_nOverHeadView = 0;
+            g_Settings.Save();
+        }
         g_nGameMode &= ~MODE_AIM_CAMERA;
     }
     else if (pHost != nullptr)
