@@ -3,7 +3,9 @@
 #include "foundation/Matrix.h"
 #include "simulation/PhysicsConstants.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace
@@ -43,19 +45,28 @@ void SFlowCamera::SetPitch(float fDegrees)
 
 void SFlowCamera::Place()
 {
+    // The same angles, bit for bit, give the same axes: those worked out last are taken again.
+    if (!turn.bValid || std::bit_cast<std::uint32_t>(turn.fYaw) != std::bit_cast<std::uint32_t>(fYaw) ||
+        std::bit_cast<std::uint32_t>(turn.fPitch) != std::bit_cast<std::uint32_t>(fPitch))
+        turn = Turn(fYaw, fPitch);
+    vDirection = turn.vDirection;
+    vPosition = vLookAt - turn.vDirection * fDistance - turn.vSide * fShift1;
+    vPosition.y = std::max(vPosition.y, SCENE_BED_HEIGHT + fShift2);
+    vUp = turn.vUp;
+}
+
+SFlowCamera::STurn SFlowCamera::Turn(float fYawDeg, float fPitchDeg)
+{
     const CVector3 forward(0.0f, 0.0f, 1.0f);
     CVector3 f;
-    Vec3RotateAxis(&f, &forward, &VERTICAL, (fYaw + 180.0f) * DEGREE);
-    const CVector3 side = f.Cross(VERTICAL);
-    CVector3 d;
-    Vec3RotateAxis(&d, &f, &side, fPitch * DEGREE);
-    vDirection = d;
-    vPosition = vLookAt - d * fDistance - side * fShift1;
-    vPosition.y = std::max(vPosition.y, SCENE_BED_HEIGHT + fShift2);
+    Vec3RotateAxis(&f, &forward, &VERTICAL, (fYawDeg + 180.0f) * DEGREE);
+    STurn axes{true, fYawDeg, fPitchDeg, CVector3(), f.Cross(VERTICAL), CVector3()};
+    Vec3RotateAxis(&axes.vDirection, &f, &axes.vSide, fPitchDeg * DEGREE);
     // The camera's own up: perpendicular to the view, in the vertical plane through it.
-    vUp = side.Cross(d).GetNormalized();
-    if (vUp.y < 0.0f)
-        vUp = vUp * -1.0f;
+    axes.vUp = axes.vSide.Cross(axes.vDirection).GetNormalized();
+    if (axes.vUp.y < 0.0f)
+        axes.vUp = axes.vUp * -1.0f;
+    return axes;
 }
 
 bool IntersectHorizontalPlane(const CVector3& vFrom, const CVector3& vDir, float fHeight, CVector3& vHit)

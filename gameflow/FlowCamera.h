@@ -30,6 +30,20 @@ struct SFlowCamera
     CVector3 vDirection{0.0f, 0.0f, 1.0f}; ///< unit, from the camera towards the look-at point
     CVector3 vUp{0.0f, 1.0f, 0.0f};        ///< unit, the camera's up, perpendicular to the direction
 
+    /// The axes the yaw and pitch last gave Place. The flow places the camera several times a
+    /// tick with the same angles (the follow camera moves only the look-at point and the
+    /// distance), and the two rotations are most of the work; a copy of the camera keeps them.
+    struct STurn
+    {
+        bool bValid = false;
+        float fYaw = 0.0f;
+        float fPitch = 0.0f;
+        CVector3 vDirection;
+        CVector3 vSide;
+        CVector3 vUp;
+    };
+    STurn turn;
+
     /// Keeps the pitch looking down, between 300 and 359.9 degrees; -60 to 0 read as 300 to 360,
     /// anything above the horizon as 359.9.
     void SetPitch(float fDegrees);
@@ -38,6 +52,8 @@ struct SFlowCamera
     /// look-at point against it, moved sideways by the first shift and held at least 26 plus the
     /// second shift above the floor.
     void Place();
+    /// The axes of an orbit at the yaw and pitch in degrees, as Place works them out.
+    static STurn Turn(float fYawDeg, float fPitchDeg);
 };
 
 /// The point where the ray from vFrom along vDir meets the horizontal plane at fHeight; false
