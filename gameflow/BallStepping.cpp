@@ -59,11 +59,13 @@ void CGameFlow::ReplaceBalls(int nSilent)
 
     CRefereeBallTable& table = *m_pReferee->GetBallTable();
     const int nBalls = GetTableBallCount(*m_pReferee);
+    // The pass runs on the thread that steps the live table, under its lock taken once.
+    const auto lock = m_Engine.AcquireLock();
     for (int i = 0; i < nBalls; ++i)
     {
         if ((m_wOnTable & RefereeBallBit(i)) == 0)
             continue;
-        CBall* pBall = m_Engine.FindBall(i);
+        CBall* pBall = m_Engine.FindBall(i, lock);
         if (pBall == nullptr)
             continue;
         if (pBall->TakeCushionContact() != 0)

@@ -60,14 +60,15 @@ CVector3 CGameFlow::BackUpToFitPoints(const SViewModel& view, std::span<const CV
 int CGameFlow::FollowMovingBalls()
 {
     m_MovingBalls.clear();
-    for (int n = 0; n < REFEREE_BALLS; ++n)
     {
-        if ((m_wOnTable & RefereeBallBit(n)) == 0)
-            continue; // off the table: not followed (nor looked up)
-        const CBall* pBall = m_Engine.FindBall(n);
-        CVector3 v;
-        if (pBall != nullptr && pBall->IsMoving() && GetBallScenePosition(n, v))
-            m_MovingBalls.push_back(v);
+        const auto lock = m_Engine.AcquireLock();
+        for (int n = 0; n < REFEREE_BALLS; ++n)
+        {
+            if ((m_wOnTable & RefereeBallBit(n)) == 0)
+                continue; // off the table: not followed (nor looked up)
+            if (const CBall* pBall = m_Engine.FindBall(n, lock); pBall != nullptr && pBall->IsMoving())
+                m_MovingBalls.push_back(BallToScene(*pBall->GetPosition()));
+        }
     }
     const SViewModel view = GetViewModel();
     bool bOut = false;

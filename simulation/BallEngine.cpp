@@ -121,7 +121,13 @@ CBallEngine::~CBallEngine()
 
 CBall* CBallEngine::FindBall(int nNumber)
 {
-    std::lock_guard lock(m_Lock);
+    const auto lock = AcquireLock();
+    return FindBall(nNumber, lock);
+}
+
+CBall* CBallEngine::FindBall(int nNumber, const std::unique_lock<std::recursive_mutex>& held)
+{
+    ASSERT(held.mutex() == &m_Lock && held.owns_lock());
     // The flow asks for balls by number many times a frame: the table by number answers at once,
     // and the list is searched only should a ball have been given another number since.
     if (nNumber >= 0 && nNumber < MAX_BALLS)
@@ -200,8 +206,8 @@ BOOL CBallEngine::TestPockets(CBall& ball)
 
 BOOL CBallEngine::GetBallPosition(int nNumber, CVector3& vOut, SBallStateRecord* pState)
 {
-    std::lock_guard lock(m_Lock);
-    const CBall* pBall = FindBall(nNumber);
+    const auto lock = AcquireLock();
+    const CBall* pBall = FindBall(nNumber, lock);
     if (pBall == nullptr)
         return FALSE;
     vOut = *pBall->GetPosition();

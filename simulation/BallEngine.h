@@ -203,6 +203,9 @@ public:
     /// Strikes the cue ball (the struck-ball number's ball); nothing without it.
     void StrikeBall(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle);
     CBall* FindBall(int nNumber);
+    /// FindBall for a caller that holds the engine's lock (AcquireLock): a pass over every ball
+    /// takes the lock once instead of once a ball.
+    CBall* FindBall(int nNumber, const std::unique_lock<std::recursive_mutex>& held);
     CBall* GetBallAt(int nIndex);
     int GetBallCount() const { return static_cast<int>(m_Balls.size()); }
     void StopAllBalls();
