@@ -12,6 +12,17 @@ float Dot(const CVector3& a, const CVector3& b) { return static_cast<float>(Vect
 constexpr float NEAR_BACK_UP_DEPTH = 5.99f;
 /// The step of the screen-centring's probe along R and U. Scene units.
 constexpr float PROBE_STEP = 0.1f;
+
+/// IsPointInView with the view's right vector and the tangents of its half angles worked out
+/// once by a caller that tests many points.
+bool IsPointInView(const SViewModel& view, const CVector3& vPoint, const CVector3& R, float tv, float th)
+{
+    const CVector3 V = vPoint - view.P;
+    const float d = Dot(V, view.D);
+    if (d < VIEW_NEAR_DEPTH)
+        return false;
+    return std::fabs(Dot(V, view.U)) / d <= tv && std::fabs(Dot(V, R)) / d <= th;
+}
 } // namespace
 
 float SViewModel::TanVertical() const { return std::tan(fFov / 2.0f); }
@@ -31,22 +42,18 @@ SViewModel SViewModel::At(const CVector3& vPosition) const
 
 bool IsPointInView(const SViewModel& view, const CVector3& vPoint)
 {
-    const CVector3 V = vPoint - view.P;
-    const float d = Dot(V, view.D);
-    if (d < VIEW_NEAR_DEPTH)
-        return false;
-    return std::fabs(Dot(V, view.U)) / d <= view.TanVertical() &&
-           std::fabs(Dot(V, view.Right())) / d <= view.TanHorizontal();
+    return IsPointInView(view, vPoint, view.Right(), view.TanVertical(), view.TanHorizontal());
 }
 
 CVector3 FitPointsSideways(const SViewModel& view, std::span<const CVector3> points, bool& bOutOfView)
 {
     bOutOfView = false;
     const CVector3 R = view.Right();
+    const float tv = view.TanVertical(), th = view.TanHorizontal();
     float fMaxV = 0.0f, fMinV = 0.0f, fMaxH = 0.0f, fMinH = 0.0f, fMaxHDepth = 0.0f, fMinHDepth = 0.0f;
     for (const CVector3& p : points)
     {
-        if (IsPointInView(view, p))
+        if (IsPointInView(view, p, R, tv, th))
             continue;
         const CVector3 V = p - view.P;
         const float d = Dot(V, view.D);
@@ -69,7 +76,6 @@ CVector3 FitPointsSideways(const SViewModel& view, std::span<const CVector3> poi
             fMinHDepth = d;
         }
     }
-    const float tv = view.TanVertical(), th = view.TanHorizontal();
     if (fMaxV > tv || fMinV < -tv)
         bOutOfView = true;
     const bool bRightOut = fMaxH > th, bLeftOut = fMinH < -th;
