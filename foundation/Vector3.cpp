@@ -97,14 +97,16 @@ double AngleBetween(CVector3 a, CVector3 b)
 
 double PointLineDistance2D(float px, float py, float x1, float y1, float x2, float y2)
 {
-    // Line a*x + b*y + c = 0 through both points, coefficients stored as float.
-    const float a = static_cast<float>(double(y2) - y1);
-    const float b = static_cast<float>(-(double(x2) - x1));
-    const float c = static_cast<float>(-double(x1) * (double(y2) - y1) + (double(x2) - x1) * y1);
-    const double dNorm = std::sqrt(double(a) * a + double(b) * b);
-    if (dNorm == 0.0)
-        return std::hypot(double(px) - x1, double(py) - y1);
-    return std::fabs(double(a) * px + double(b) * py + c) / dNorm;
+    return CLine2D(x1, y1, x2, y2).Distance(px, py);
+}
+
+CLine2D::CLine2D(float x1, float y1, float x2, float y2)
+    : m_x1(x1), m_y1(y1),
+      // Line a*x + b*y + c = 0 through both points, coefficients stored as float.
+      m_a(static_cast<float>(double(y2) - y1)), m_b(static_cast<float>(-(double(x2) - x1))),
+      m_c(static_cast<float>(-double(x1) * (double(y2) - y1) + (double(x2) - x1) * y1)),
+      m_dNorm(std::sqrt(double(m_a) * m_a + double(m_b) * m_b))
+{
 }
 
 CVector3& RoundVector4Places(CVector3& v)

@@ -146,6 +146,31 @@ double AngleBetween(CVector3 a, CVector3 b);
 /// When the two line points coincide there is no line; the distance to that point is returned
 /// instead of the 0/0 the line formula would give.
 double PointLineDistance2D(float px, float py, float x1, float y1, float x2, float y2);
+
+/// The infinite line through two points of the plane for PointLineDistance2D from many points:
+/// its coefficients are worked out once, and each distance is the one PointLineDistance2D gives.
+class CLine2D
+{
+public:
+    /// The "line" through (0, 0) twice: no line, and the distance from the origin.
+    CLine2D() = default;
+    CLine2D(float x1, float y1, float x2, float y2);
+    double Distance(float px, float py) const;
+
+private:
+    float m_x1 = 0.0f, m_y1 = 0.0f;           ///< the first point, for the distance when both points coincide
+    float m_a = 0.0f, m_b = 0.0f, m_c = 0.0f; ///< a*x + b*y + c = 0, each coefficient stored as float
+    double m_dNorm = 0.0;                     ///< the length of (a, b); 0 when there is no line
+};
+
+inline double CLine2D::Distance(float px, float py) const
+{
+    // When the two points coincide there is no line; the distance to that point is returned
+    // instead of the 0/0 the line formula would give.
+    if (m_dNorm == 0.0)
+        return std::hypot(double(px) - m_x1, double(py) - m_y1);
+    return std::fabs(double(m_a) * px + double(m_b) * py + m_c) / m_dNorm;
+}
 /// While g_nVectorRounding is on, rounds each non-zero component half away from zero to four
 /// decimal places (a float store after each step); otherwise leaves v alone. Returns v.
 CVector3& RoundVector4Places(CVector3& v);

@@ -17,9 +17,9 @@ constexpr double FREE_THRESHOLD = 0.1;
 double Dot2(const CVector3& a, const CVector3& b) { return double(a.x) * b.x + double(a.y) * b.y; }
 } // namespace
 
-BOOL CPathBlockTest::IsOnPath(const CVector3& vFrom, const CVector3& vTo, const CVector3& vBall)
+BOOL CPathBlockTest::IsOnPath(const CLine2D& line, const CVector3& vFrom, const CVector3& vTo, const CVector3& vBall)
 {
-    if (PointLineDistance2D(vBall.x, vBall.y, vFrom.x, vFrom.y, vTo.x, vTo.y) > 2.0 * BALL_RADIUS_M)
+    if (line.Distance(vBall.x, vBall.y) > 2.0 * BALL_RADIUS_M)
         return FALSE;
     // Between the ends: the angles at both ends are at most a right angle.
     return Dot2(vTo - vFrom, vBall - vFrom) >= 0.0 && Dot2(vFrom - vTo, vBall - vTo) >= 0.0;
@@ -38,9 +38,10 @@ CPathBlockTest::CPathBlockTest(double dWeight, const CShotTable& table, const CV
     // The range judges blockers of the cue ball's path only: an object-ball leg ignores two
     // object balls (neither is the cue ball 0).
     const BOOL bObjectLeg = nIgnore1 != 0 && nIgnore2 != 0;
+    const CLine2D line(vFrom.x, vFrom.y, vTo.x, vTo.y);
     for (int n = 0; n < SHOT_BALL_COUNT; ++n)
     {
-        if (n == nIgnore1 || n == nIgnore2 || !table.IsOnTable(n) || !IsOnPath(vFrom, vTo, table.GetPos(n)))
+        if (n == nIgnore1 || n == nIgnore2 || !table.IsOnTable(n) || !IsOnPath(line, vFrom, vTo, table.GetPos(n)))
             continue;
         m_dValue = table.HasBallRange() && !bObjectLeg && !table.IsInBallRange(n) ? BLOCKED_OUTSIDE_RANGE : BLOCKED;
         return;

@@ -23,9 +23,9 @@ public:
     static constexpr double BLOCKED = 0.0;
     static constexpr double BLOCKED_OUTSIDE_RANGE = -1.0;
 
-    /// Whether the ball at vBall lies within two radii of the segment from vFrom to vTo and between
-    /// its ends.
-    static BOOL IsOnPath(const CVector3& vFrom, const CVector3& vTo, const CVector3& vBall);
+    /// Whether the ball at vBall lies within two radii of the segment from vFrom to vTo (whose
+    /// line is given) and between its ends.
+    static BOOL IsOnPath(const CLine2D& line, const CVector3& vFrom, const CVector3& vTo, const CVector3& vBall);
 };
 
 /// The scratch test. Value 1.0 when safe, -1.0 when the cue ball, leaving the contact along its

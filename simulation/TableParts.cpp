@@ -113,6 +113,7 @@ void CTableSegment::Set(float x1, float y1, float x2, float y2)
 {
     m_vP1.SetVec3(x1, y1, 0.0f);
     m_vP2.SetVec3(x2, y2, 0.0f);
+    m_Line = CLine2D(x1, y1, x2, y2);
     m_vDir = m_vP2 - m_vP1;
     m_vNormal = CVector3(-m_vDir.y, m_vDir.x, 0.0f).GetNormalized();
     ResetHit();
@@ -164,7 +165,7 @@ BOOL CTableSegment::TestPath(const CVector3& a, const CVector3& b, float fHeight
 BOOL CTableSegment::TestContact(CBall& ball)
 {
     const CVector3& p = *ball.GetPosition();
-    if (PointLineDistance2D(p.x, p.y, m_vP1.x, m_vP1.y, m_vP2.x, m_vP2.y) > BALL_RADIUS_M)
+    if (m_Line.Distance(p.x, p.y) > BALL_RADIUS_M)
         return FALSE;
     // The foot of the perpendicular lies on the segment.
     if (AngleBetween(m_vDir, p - m_vP1) > HALF_PI_LITERAL || AngleBetween(m_vDir * -1.0f, p - m_vP2) > HALF_PI_LITERAL)

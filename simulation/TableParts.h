@@ -89,6 +89,7 @@ private:
 
     CVector3 m_vP1;       ///< start point (m, z = 0)
     CVector3 m_vP2;       ///< end point (m, z = 0)
+    CLine2D m_Line;       ///< the face's line through P1 and P2
     CVector3 m_vDir;      ///< P2 - P1 (m)
     CVector3 m_vNormal;   ///< unit (-dir.y, dir.x, 0)
     CVector3 m_vHit;      ///< last path-test hit point
