@@ -325,6 +325,7 @@ HRESULT CMainFrame::Render3DFrame()
         return E_FAIL;
     if (m_pFramework->ShowFrame() == DDERR_SURFACELOST)
         m_pFramework->RestoreSurfaces();
+    m_bFrameShown = true;
     ClearViewport();
     ClearPanel();
     return S_OK;

@@ -498,7 +498,9 @@ void CMainFrame::ReleasePluginGame()
 
 void CMainFrame::OnPaint()
 {
-    if (m_pFramework != nullptr)
+    // The back buffer is cleared as each frame is shown: once the scene has been shown, the display
+    // keeps the last frame for the window, which the buffer shown again would turn black.
+    if (m_pFramework != nullptr && !m_bFrameShown)
         m_pFramework->ShowFrame();
 }
 

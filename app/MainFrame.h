@@ -853,6 +853,7 @@ private:
     std::vector<std::unique_ptr<CParticleSystem>> m_apSpriteEffects;
     std::shared_ptr<CDirect3DMaterial> m_pMaterial;
     DWORD m_dwLastFrameTime = 0; // timeGetTime of the last frame's animation
+    bool m_bFrameShown = false;  // a frame of the scene has been shown: the display keeps the last
     BOOL m_bGameStarted = FALSE;
     BOOL m_bClosing = FALSE;
     BOOL m_bWindowActive = FALSE;

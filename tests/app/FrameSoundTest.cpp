@@ -2,6 +2,7 @@
 // where they lie seen from the camera at either end of the table, the commentary after a shot,
 // closing while the speech thread does not answer, and a track paused with the focus.
 #include "fixtures/AudioFixtures.h"
+#include "fixtures/WaitFor.h"
 #include "tests/app/AppFolder.h"
 #include "tests/app/FrameScope.h"
 #include "tests/ui/DialogDriver.h"
@@ -58,10 +59,11 @@ private:
     CEnvScope m_file;
 };
 
-/// Waits, serving the test thread's messages, until done() answers true or 20 s have passed.
+/// Waits, serving the test thread's messages, until done() answers true or the tests' bound for a
+/// wait has passed.
 bool WaitUntil(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + TEST_WAIT_BOUND;
     while (!done())
     {
         if (std::chrono::steady_clock::now() > deadline)
@@ -297,10 +299,10 @@ TEST(FrameSoundTest, WithTheCommentaryOnARuleOfTheGameTypeIsSpokenAfterAShot)
 }
 
 /// Waits without serving any message (a dialog's loop is running the caller) until done() answers
-/// true or 20 s have passed.
+/// true or the tests' bound for a wait has passed.
 bool WaitInStep(const std::function<bool()>& done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + TEST_WAIT_BOUND;
     while (!done())
     {
         if (std::chrono::steady_clock::now() > deadline)

@@ -49,11 +49,11 @@ constexpr const char* AT_REST = "seen Game: at rest, it can be saved or loaded\n
 constexpr const char* CLOSE = "after 0 close\ndialog +1 key press Return\n";
 
 /// Space pauses the game, so that the bar takes the mouse; the menu button opens the menu and the
-/// row chooses its command.
+/// row chooses its command. Each click waits until the game has taken the one before it.
 std::string MenuRow(int nElement, LONG dy)
 {
-    return AT_REST + std::string("after 0 key press Space\n") + BarClick(BAR_ELEMENT_MENU_BUTTON, 30, 8) +
-           BarClick(nElement, 40, dy);
+    return AT_REST + std::string("after 0 key press Space\nseen Panels: the pause panel shown\n") +
+           BarClick(BAR_ELEMENT_MENU_BUTTON, 30, 8) + "seen Widgets: panel command 34, \n" + BarClick(nElement, 40, dy);
 }
 
 /// Ctrl+O at rest, and Enter in the saved-games dialog it opens: the first game of the list.

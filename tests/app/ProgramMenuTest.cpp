@@ -305,19 +305,21 @@ TEST_F(ProgramMenuTest, TheTutorialChooserListsTheLessonsAndOpensTheSecondByKeys
     std::filesystem::create_directories(tutorial);
     for (const char* szName : {"Safety.ttr", "Break.ttr", "Cut shots.ttr", "Notes.txt"})
         std::ofstream(tutorial / szName) << "lesson\n";
+    // The chooser lists its rows in the log as it is made, before it is shown to take the input:
+    // what is done in it waits until it is shown, the first dialog opened after the command.
     const std::string strOpen = "after 0 key press F10\n"
-                                "seen Menu: opened\nafter 0 key press Down\nafter 0 key press U\n"
-                                "seen File chooser: Safety.ttr at\n";
+                                "seen Menu: opened\nafter 0 key press Down\nafter 0 key press U\ndialog +1 ";
     const std::string strAt = " in dialog @File chooser: Cut shots.ttr at\n";
-    const std::string strClick = "after 0 mouse down left" + strAt + "after 0 mouse up left" + strAt;
+    const std::string strDown = "mouse down left" + strAt, strUp = "after 0 mouse up left" + strAt;
     // Tab from the name line to the list, Down to its first row and its second, Enter; then the
     // second row clicked twice.
     const std::string strScript =
-        std::string("boxes shown\n") + AT_REST + strOpen + "after 0 png " + Png("ProgramTutorialChooser.png") +
+        std::string("boxes shown\n") + AT_REST + strOpen + "png " + Png("ProgramTutorialChooser.png") +
         "\nafter 0 key press Tab\nafter 0 key press Down\nafter 0 key press Down\n"
         "seen File chooser: Cut shots.ttr selected\nafter 0 png " +
         Png("ProgramTutorialChooserSecondChosen.png") + "\nafter 0 key press Return\nseen Tutorial chosen: \n" +
-        strOpen + strClick + strClick + "seen Tutorial chosen: \nafter 0 close\ndialog +1 key press Return\n";
+        strOpen + strDown + strUp + "after 0 " + strDown + strUp +
+        "seen Tutorial chosen: \nafter 0 close\ndialog +1 key press Return\n";
     ASSERT_EQ(0, m_run.Run(strScript, {"-teacher"})) << m_run.Log();
     const std::string strLog = m_run.Log();
     const std::vector<std::string> aListed = {"File chooser: Break.ttr at", "File chooser: Cut shots.ttr at",

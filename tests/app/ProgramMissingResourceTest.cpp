@@ -59,12 +59,14 @@ TEST(ProgramMissingResourceTest, AMissingTemplateOrStringGivesItsMessageAndAMiss
     const SCase aCases[] = {
         {"the start screen's template: the program ends without a game", "5 168", "", "",
          "The start screen (dialog 168) is missing from the program library.", false},
+        // The window takes S as Ctrl+S if Control is down when it reads the key from its queue,
+        // whenever that is: Control stays down to the end, and the close comes after the key there.
         {"the saved-games dialog's template", "5 580", "",
          "wait Game: at rest, it can be saved or loaded\nafter 0 key down Left Ctrl\nafter 100 key press S\n"
-         "after 100 key up Left Ctrl\nafter 500 close\nanswer ok\n",
+         "after 0 close\nanswer ok\n",
          "The saved-games dialog could not be shown: its template (580) is missing from VornRes.dll.", true},
         {"the last game's string: its number stands for it", "string 21623", "[Settings]\nGameType=33\n",
-         "answer ok\nframe 10 close\nanswer ok\n", "Vorn: Error 21623.\n", true},
+         "answer ok\nseen Game started\nframe +2 close\nanswer ok\n", "Vorn: Error 21623.\n", true},
         // A skinned dialog without its background picture is shown without it, and says nothing.
         {"the start screen's background picture: the screen is shown and plays without it", "_DATA 166 ", "",
          "wait Game started\nframe +2 close\nanswer ok\n", "Dialog 168: ended with 1\n", true, true},

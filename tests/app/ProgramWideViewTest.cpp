@@ -13,11 +13,14 @@ TEST(ProgramWideViewTest, HoldingXThroughAnEnvironmentChangeGivesTheWiderView)
     {
         const char* szName;
         bool bHoldX;
+        const char* szKeyRead; // the line that tells the game has read the key held
         const char* szAfterChange;
     };
+    // The game reads the keys held once a frame: the window goes to the task bar only once a frame
+    // has drawn the wider view, or the game has taken the other key's press.
     const SCase aCases[] = {
-        {"X held", true, "Environment: field of view 0.70"},
-        {"nothing held", false, "Environment: field of view 0.40"},
+        {"X held", true, "View: field of view", "Environment: field of view 0.70"},
+        {"nothing held", false, "Input: key 0x15 pressed", "Environment: field of view 0.40"},
     };
     for (const SCase& c : aCases)
     {
@@ -26,6 +29,7 @@ TEST(ProgramWideViewTest, HoldingXThroughAnEnvironmentChangeGivesTheWiderView)
         // The window closes once the environment made after the game started has named its view.
         std::string strScript = "seen Game started\n";
         strScript += c.bHoldX ? "after 300 key down X\n" : "after 300 key down Y\n";
+        strScript += std::string("seen ") + c.szKeyRead + "\n";
         strScript += "after 300 minimise\nafter 300 restore\nafter 300 focus\nseen Environment: field of view\n"
                      "after 0 close\nanswer ok\n";
         ASSERT_EQ(0, run.Run(strScript, {})) << run.Log();

@@ -2,6 +2,7 @@
 
 #include "fixtures/ImageFixtures.h"
 
+#include "platform/dx/RenderFixture.h"
 #include "render/ArtLibraries.h"
 #include "render/ClockObject.h"
 #include "render/Light.h"
@@ -280,13 +281,8 @@ TEST_F(SceneObjectTest, LinkExtentAndPictureReshaping)
 
 TEST_F(SceneObjectTest, AfterRenderTheViewportHoldsExactlyTheObjectsEnabledLamps)
 {
-    SurfacePtr pTarget = CDirectDrawSurface::Create(16, 16, MakeRgbPixelFormat(32), DDSCAPS_3DDEVICE);
-    CDirect3DDevice device(pTarget);
-    auto pViewport = std::make_shared<CDirect3DViewport>();
-    const D3DVIEWPORT2 vp = MakeFullViewport(16, 16);
-    pViewport->SetViewport2(&vp);
-    device.AddViewport(pViewport);
-    device.SetCurrentViewport(pViewport);
+    SViewportDevice target(16, 16);
+    CDirect3DDevice& device = target.device;
     CLightSource source;
     CSceneLight* apLamps[4];
     for (int i = 0; i < 4; ++i)
@@ -308,7 +304,7 @@ TEST_F(SceneObjectTest, AfterRenderTheViewportHoldsExactlyTheObjectsEnabledLamps
     auto Lights = [&]
     {
         std::vector<CDirect3DLight*> v;
-        for (const LightPtr& p : pViewport->GetLights())
+        for (const LightPtr& p : target.pViewport->GetLights())
             v.push_back(p.get());
         std::sort(v.begin(), v.end());
         return v;
@@ -322,12 +318,12 @@ TEST_F(SceneObjectTest, AfterRenderTheViewportHoldsExactlyTheObjectsEnabledLamps
         return v;
     };
     device.BeginScene();
-    EXPECT_EQ(1, a.Render(device, *pViewport, false));
+    EXPECT_EQ(1, a.Render(device, *target.pViewport, false));
     EXPECT_EQ(Expected({0, 2}), Lights());
     EXPECT_EQ(0x5u, g_dwLightsOnMask);
-    EXPECT_EQ(1, b.Render(device, *pViewport, false));
+    EXPECT_EQ(1, b.Render(device, *target.pViewport, false));
     EXPECT_EQ(Expected({1}), Lights());
-    EXPECT_EQ(1, a.Render(device, *pViewport, false));
+    EXPECT_EQ(1, a.Render(device, *target.pViewport, false));
     EXPECT_EQ(Expected({0, 2}), Lights());
     device.EndScene();
     DWORD dwAmbient = 0;
@@ -335,7 +331,7 @@ TEST_F(SceneObjectTest, AfterRenderTheViewportHoldsExactlyTheObjectsEnabledLamps
     EXPECT_EQ(0xFF102030u, dwAmbient); // given back after each object
     EXPECT_FALSE(a.m_bDirty);
     CSceneObject frameless;
-    EXPECT_EQ(0, frameless.Render(device, *pViewport, false));
+    EXPECT_EQ(0, frameless.Render(device, *target.pViewport, false));
 }
 
 TEST_F(SceneObjectTest, CueSizeAndExtent)

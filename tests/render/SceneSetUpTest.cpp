@@ -3,6 +3,7 @@
 #include "render/SceneSetUp.h"
 
 #include "platform/dx/Device.h"
+#include "platform/dx/RenderFixture.h"
 #include "render/ArtLibraries.h"
 #include "render/Light.h"
 #include "render/TextureManager.h"
@@ -62,13 +63,8 @@ TEST(SceneSetUpTest, EachObjectIsDrawnWithItsLinesBlend)
              "0x3, Floor, Quad.x, 0,0,0, 0, 2, -1, -1, 0, 1, -1, 0, 150,  0;\n"
              "0x4, Glow, Quad.x, 0,0,0, 0, 3, -1, -1, 0, 2, -1, 0, 150,  0;\n[Table]\n")
         .Install();
-    SurfacePtr pTarget = CDirectDrawSurface::Create(16, 16, MakeRgbPixelFormat(32), DDSCAPS_3DDEVICE);
-    CDirect3DDevice device(pTarget);
-    auto pViewport = std::make_shared<CDirect3DViewport>();
-    const D3DVIEWPORT2 vp = MakeFullViewport(16, 16);
-    pViewport->SetViewport2(&vp);
-    device.AddViewport(pViewport);
-    device.SetCurrentViewport(pViewport);
+    SViewportDevice target(16, 16);
+    CDirect3DDevice& device = target.device;
     std::vector<std::unique_ptr<CSceneObject>> objects;
     ASSERT_TRUE(BuildSceneObjects(device, objects, nullptr));
     struct SCase
@@ -82,7 +78,7 @@ TEST(SceneSetUpTest, EachObjectIsDrawnWithItsLinesBlend)
         SCOPED_TRACE(c.nId);
         const auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& p) { return p->m_nId == c.nId; });
         ASSERT_NE(objects.end(), it);
-        ASSERT_TRUE((*it)->Render(device, *pViewport, false));
+        ASSERT_TRUE((*it)->Render(device, *target.pViewport, false));
         DWORD dwEnable = 0, dwDest = 0;
         device.GetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, &dwEnable);
         EXPECT_EQ(c.dwEnable, dwEnable);

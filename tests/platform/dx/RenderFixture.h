@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,25 @@ protected:
     SurfacePtr m_pTarget, m_pZ;
     std::unique_ptr<CDirect3DDevice> m_pDevice;
     ViewportPtr m_pViewport;
+};
+
+/// A device over a 32-bit 3-D target of the size given, without a depth buffer, whose one viewport
+/// covers the target and is current: what a scene object renders into in the tests of its states.
+struct SViewportDevice
+{
+    SViewportDevice(DWORD dwWidth, DWORD dwHeight)
+        : pTarget(CDirectDrawSurface::Create(dwWidth, dwHeight, MakeRgbPixelFormat(32), DDSCAPS_3DDEVICE)),
+          device(pTarget), pViewport(std::make_shared<CDirect3DViewport>())
+    {
+        const D3DVIEWPORT2 vp = MakeFullViewport(dwWidth, dwHeight);
+        pViewport->SetViewport2(&vp);
+        device.AddViewport(pViewport);
+        device.SetCurrentViewport(pViewport);
+    }
+
+    SurfacePtr pTarget;
+    CDirect3DDevice device;
+    ViewportPtr pViewport;
 };
 
 /// A transformed vertex: screen position, depth, colour and texture coordinates.
