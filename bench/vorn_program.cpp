@@ -4,7 +4,9 @@
 // full screen at 800 x 600 with "Wait flip" off and on, the frames shown per second, the peak
 // resident memory, and the resident memory over minutes of play, game after game (two computers
 // playing racks of nine-ball resumed from a last game; VORN_BENCH_PLAY_SECONDS sets how long, 600
-// unless set).
+// unless set). A rack between the computers takes two to three minutes, each ended by the log line
+// "Game: <name> wins the rack": a run shorter than that counts no game, and the growth per game
+// needs two.
 #include "fixtures/LastGameFile.h"
 #include "fixtures/ProgramRun.h"
 
@@ -238,7 +240,7 @@ void BM_ResidentDuringPlay(benchmark::State& state)
             const std::string strLog = run.Log();
             if (dStart == 0 && strLog.find("Game: resumed") != std::string::npos)
                 dStart = dNow;
-            const int nNow = CountInLog(strLog, " wins the rack");
+            const int nNow = CountInLog(strLog, " wins the rack, ");
             if (nNow > nGames)
             {
                 if (nGames == 0)
@@ -257,6 +259,8 @@ void BM_ResidentDuringPlay(benchmark::State& state)
     state.counters["resident_peak_MB"] = dPeak;
     state.counters["games"] = nGames;
     state.counters["growth_per_game_MB"] = nGames > 1 ? (dLastGame - dFirstGame) / (nGames - 1) : 0.0;
+    if (nGames < 2)
+        state.SetLabel("fewer than two racks ended: no growth per game; play longer");
 }
 BENCHMARK(BM_ResidentDuringPlay)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -360,6 +360,7 @@ HRESULT RestoreOne(const char* szName, CDirect3DDevice* pDevice, bool bAdjustSiz
     if (pTex == nullptr)
         return TEXERR_NOTFOUND;
     pTex->pddsSurface.reset();
+    pTex->bSurfaceDue = false;
     return CreateTextureSurface(*pTex, bAdjustSize);
 }
 
@@ -422,7 +423,7 @@ HRESULT RestoreAllTextures(CDirect3DDevice* pDevice)
     for (const auto& pTex : s_textures)
     {
         pTex->pddsSurface.reset();
-        CreateTextureSurface(*pTex, true);
+        pTex->bSurfaceDue = true;
     }
     return S_OK;
 }
@@ -430,7 +431,10 @@ HRESULT RestoreAllTextures(CDirect3DDevice* pDevice)
 void InvalidateAllTextures()
 {
     for (const auto& pTex : s_textures)
+    {
         pTex->pddsSurface.reset();
+        pTex->bSurfaceDue = false;
+    }
 }
 
 HRESULT ReleaseTexture(const char* szName)
@@ -439,6 +443,7 @@ HRESULT ReleaseTexture(const char* szName)
     if (pTex == nullptr)
         return TEXERR_NOTFOUND;
     pTex->pddsSurface.reset();
+    pTex->bSurfaceDue = false;
     return S_OK;
 }
 
@@ -468,7 +473,16 @@ SurfacePtr GetTexture(const char* szName) { return GetTextureSurface(szName); }
 SurfacePtr GetTextureSurface(const char* szName)
 {
     TextureContainer* pTex = FindTexture(szName);
-    return pTex != nullptr ? pTex->pddsSurface : nullptr;
+    if (pTex == nullptr)
+        return nullptr;
+    if (pTex->bSurfaceDue)
+    {
+        // The picture and the device's formats stand since the restore, so the surface made now
+        // holds what one made then would.
+        pTex->bSurfaceDue = false;
+        CreateTextureSurface(*pTex, true);
+    }
+    return pTex->pddsSurface;
 }
 
 HBITMAP GetTextureBitmap(const char* szName)

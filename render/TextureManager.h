@@ -53,6 +53,7 @@ struct TextureContainer
 
     HBITMAP hbmBitmap = nullptr; ///< the picture as a bitmap, or null (owned)
     SurfacePtr pddsSurface;      ///< the texture on the current device, or null
+    bool bSurfaceDue = false;    ///< a restore asked for a surface, made when the texture is first asked for
     DWORD dwStage = 0;
     std::string strName;
     BOOL bHasAlpha = FALSE;
@@ -77,6 +78,9 @@ HRESULT CreateTexture(const char* szName, const char* szModule = nullptr, DWORD 
 HRESULT RestoreTexture(const char* szName, CDirect3DDevice* pDevice);
 /// The same, the surface keeping the picture's own size.
 HRESULT ReloadTexture(const char* szName, CDirect3DDevice* pDevice);
+/// Drops every surface and has each made anew, sizes adjusted, when its texture is next asked for:
+/// a restore followed by another before any use costs nothing, and a texture never drawn gets no
+/// surface.
 HRESULT RestoreAllTextures(CDirect3DDevice* pDevice);
 /// Drops every surface; the pictures stay.
 void InvalidateAllTextures();
@@ -85,7 +89,8 @@ HRESULT DeleteTexture(const char* szName);
 void DeleteAllTextures();
 
 TextureContainer* FindTexture(const char* szName);
-/// The texture surface (the device's texture is the surface here), null when none.
+/// The texture surface (the device's texture is the surface here), null when none; made here when a
+/// restore of all textures left it due.
 SurfacePtr GetTexture(const char* szName);
 SurfacePtr GetTextureSurface(const char* szName);
 HBITMAP GetTextureBitmap(const char* szName);

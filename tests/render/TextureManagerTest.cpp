@@ -283,6 +283,28 @@ TEST_F(TextureManagerTest, InvalidateAndRestoreGiveIdenticalPixels)
     EXPECT_EQ(before, std::vector<BYTE>(pAfter->GetBits(), pAfter->GetBits() + pAfter->GetPitch() * 8));
 }
 
+TEST_F(TextureManagerTest, ARestoreGivesAFreshSurfaceAndLeavesTheOneHeldBefore)
+{
+    // A clip draws into the surface a mesh holds: after a restore the mesh keeps what was drawn,
+    // and whoever asks for the texture then gets the picture anew, however many restores came between.
+    m_libs.Add("Imagery.dll", "#2", "g.bmp", BmpFile(4, 4, [](LONG, LONG) -> DWORD { return 0x204060; })).Install();
+    ASSERT_EQ(S_OK, CreateTexture("g.bmp"));
+    ASSERT_EQ(S_OK, RestoreAllTextures(m_pDevice.get()));
+    const SurfacePtr pHeld = GetTextureSurface("g.bmp");
+    ASSERT_NE(nullptr, pHeld);
+    std::fill_n(pHeld->GetBits(), pHeld->GetPitch() * 4, BYTE{0xFF});
+    ASSERT_EQ(S_OK, RestoreAllTextures(m_pDevice.get()));
+    ASSERT_EQ(S_OK, RestoreAllTextures(m_pDevice.get()));
+    const SurfacePtr pFresh = GetTextureSurface("g.bmp");
+    ASSERT_NE(nullptr, pFresh);
+    EXPECT_NE(pHeld, pFresh);
+    EXPECT_EQ(pFresh, GetTextureSurface("g.bmp"));
+    EXPECT_EQ(0x204060u, pFresh->GetPixelXrgb(2, 2));
+    EXPECT_EQ(0xFFFFFFu, pHeld->GetPixelXrgb(2, 2));
+    InvalidateAllTextures();
+    EXPECT_EQ(nullptr, GetTextureSurface("g.bmp")); // dropped with the device, made again only by a restore
+}
+
 TEST_F(TextureManagerTest, FeltIsTintedWithTheClothColourAndKeptWhenItCannotReload)
 {
     m_libs.Add("Imagery.dll", "JPG", "felt", FlatJpeg(8, 8, 0, 200, 0))
