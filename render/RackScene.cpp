@@ -157,16 +157,12 @@ void CRackScene::DrawRows(int nBall, const DDSURFACEDESC2& target, const DDSURFA
         WriteBallDepth(depth, rcRows, queued.depth, queued.matProjection);
 }
 
-bool CRackScene::AppendRowsKey(int nBall, std::vector<BYTE>& key) const
+bool CRackScene::AppendRowsKey(int nBall, CFlushRepeat& key) const
 {
     // A ball's rows come from its pose, its depth disc and the painter's state alone (the painter's image of a
     // pose is the same to the bit however often it is painted).
     const SQueuedBall& queued = m_aQueued[static_cast<std::size_t>(nBall)];
-    const auto add = [&key](const auto& value)
-    {
-        const auto* p = reinterpret_cast<const BYTE*>(&value);
-        key.insert(key.end(), p, p + sizeof value);
-    };
+    const auto add = [&key](const auto& value) { key.Add(value); };
     add(std::array<std::uintptr_t, 2>{reinterpret_cast<std::uintptr_t>(queued.pPainter),
                                       queued.pPainter != nullptr ? queued.pPainter->GetChangeCount() : 0u});
     add(std::array<int, 3>{queued.bShown ? 1 : 0, queued.bDepth ? 1 : 0, queued.pose.nBall});

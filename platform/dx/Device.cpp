@@ -467,7 +467,7 @@ void CDirect3DDevice::FinishDrawing()
         // pixels instead of drawn, the pixels it counted counted again (less any the rasterizer drew already, when
         // a change of target drew part of the queue).
         m_rasterizer.SetUpQueue();
-        m_rasterizer.DescribeQueue(m_repeat.Bytes());
+        m_rasterizer.DescribeQueue(m_repeat);
         if (m_repeat.CanRestore(m_pRenderTarget, m_pZBuffer))
         {
             const std::uint64_t nDrawnSoFar = m_rasterizer.GetPixelsDrawn() - m_nPixelsAtQueueStart;
@@ -575,7 +575,7 @@ HRESULT CDirect3DDevice::QueueRows(IRowWork& work, int nPiece, LONG yTop, LONG y
     m_repeat.Add(nPiece);
     if (piece.depth.lpSurface != nullptr)
         m_repeat.Use(m_pZBuffer, false);
-    if (!work.AppendRowsKey(nPiece, m_repeat.Bytes()))
+    if (!work.AppendRowsKey(nPiece, m_repeat))
         m_repeat.Unknown();
     m_aRowPieces.push_back(piece);
     // After the triangles queued before it, which are binned only when the flush sets them up.

@@ -95,7 +95,7 @@ public:
     /// Appends to key everything the piece's rows are drawn from, besides the pixels drawn before them in the
     /// same flush, and returns true; false (the default) when the work cannot tell, so that a flush holding the
     /// piece is always drawn.
-    virtual bool AppendRowsKey(int nPiece, std::vector<BYTE>& key) const
+    virtual bool AppendRowsKey(int nPiece, CFlushRepeat& key) const
     {
         (void)nPiece;
         (void)key;

@@ -45,8 +45,34 @@ void CFlushRepeat::Use(const SurfacePtr& pSurface, bool bRead)
 
 void CFlushRepeat::AddBytes(const void* p, std::size_t nBytes)
 {
+    // While the queue repeats the last description nothing is copied; the bytes are written out from where it
+    // first differs.
+    if (m_bMatching)
+    {
+        if (m_nMatched + nBytes <= m_last.aBytes.size() &&
+            std::memcmp(m_last.aBytes.data() + m_nMatched, p, nBytes) == 0)
+        {
+            m_nMatched += nBytes;
+            return;
+        }
+        WriteOut();
+    }
     const auto* pBytes = static_cast<const BYTE*>(p);
     m_now.aBytes.insert(m_now.aBytes.end(), pBytes, pBytes + nBytes);
+}
+
+void CFlushRepeat::WriteOut()
+{
+    if (!m_bMatching)
+        return;
+    m_bMatching = false;
+    const auto matched = m_last.aBytes.begin() + static_cast<std::ptrdiff_t>(m_nMatched);
+    m_now.aBytes.assign(m_last.aBytes.begin(), matched);
+}
+
+bool CFlushRepeat::RepeatsLast() const
+{
+    return m_bMatching && m_nMatched == m_last.aBytes.size() && m_now.aSurfaces == m_last.aSurfaces;
 }
 
 bool CFlushRepeat::Described(const SurfacePtr& pDepth) const
@@ -56,7 +82,7 @@ bool CFlushRepeat::Described(const SurfacePtr& pDepth) const
 
 bool CFlushRepeat::CanRestore(const SurfacePtr& pTarget, const SurfacePtr& pDepth) const
 {
-    return m_bKept && Described(pDepth) && m_now == m_last && Fits(pTarget, m_aTarget) &&
+    return m_bKept && Described(pDepth) && RepeatsLast() && Fits(pTarget, m_aTarget) &&
            (pDepth == nullptr || Fits(pDepth, m_aDepth));
 }
 
@@ -71,7 +97,7 @@ std::uint64_t CFlushRepeat::Restore(const SurfacePtr& pTarget, const SurfacePtr&
 void CFlushRepeat::Drawn(const SurfacePtr& pTarget, const SurfacePtr& pDepth, std::uint64_t nPixels)
 {
     const bool bKnown = Described(pDepth) && pTarget != nullptr;
-    m_bKept = bKnown && m_bLastKnown && m_now == m_last;
+    m_bKept = bKnown && m_bLastKnown && RepeatsLast();
     if (m_bKept)
     {
         Save(pTarget, m_aTarget);
@@ -85,7 +111,11 @@ void CFlushRepeat::Drawn(const SurfacePtr& pTarget, const SurfacePtr& pDepth, st
         m_aDepth = {};
     }
     m_bLastKnown = bKnown;
-    std::swap(m_last, m_now);
+    if (!RepeatsLast())
+    {
+        WriteOut();
+        std::swap(m_last, m_now);
+    }
     BeginQueue();
 }
 

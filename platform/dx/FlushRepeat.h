@@ -40,7 +40,6 @@ public:
         AddBytes(&value, sizeof value);
     }
     void AddBytes(const void* p, std::size_t nBytes);
-    std::vector<BYTE>& Bytes() { return m_now.aBytes; }
 
     /// Whether the queue is described and equal to the kept flush: then Restore draws it.
     bool CanRestore(const SurfacePtr& pTarget, const SurfacePtr& pDepth) const;
@@ -54,13 +53,18 @@ private:
     {
         std::vector<BYTE> aBytes;
         std::vector<SurfacePtr> aSurfaces;
-        bool operator==(const SKey&) const = default;
     };
     bool Described(const SurfacePtr& pDepth) const;
+    /// Whether the queue so far is described as the last flush was, to the end.
+    bool RepeatsLast() const;
+    /// Copies the part of the last description the queue repeated into its own, which goes on from there.
+    void WriteOut();
     static void Save(const SurfacePtr& pSurface, std::vector<BYTE>& aPixels);
     static bool Fits(const SurfacePtr& pSurface, const std::vector<BYTE>& aPixels);
 
-    SKey m_now;
+    SKey m_now;              // its bytes only once they differ from the last's
+    bool m_bMatching = true; // the bytes so far are the first m_nMatched of the last description
+    std::size_t m_nMatched = 0;
     bool m_bKnown = true, m_bDrawing = false, m_bTargetCleared = false, m_bDepthCleared = false;
     SKey m_last; // the description of the last flush drawn, when it had one
     bool m_bLastKnown = false;

@@ -1,5 +1,6 @@
 #include "platform/dx/Rasterizer.h"
 
+#include "platform/dx/FlushRepeat.h"
 #include "platform/dx/RasterSpan.h"
 #include "platform/dx/Surface.h"
 #include "platform/dx/WorkerPool.h"
@@ -367,13 +368,9 @@ void CRasterizer::SetUpQueue()
         m_pWork->SetUpQueued(m_nThreads > 1 ? GetPool() : nullptr);
 }
 
-void CRasterizer::DescribeQueue(std::vector<BYTE>& key) const
+void CRasterizer::DescribeQueue(CFlushRepeat& key) const
 {
-    const auto add = [&key](const void* p, std::size_t nBytes)
-    {
-        const auto* pBytes = static_cast<const BYTE*>(p);
-        key.insert(key.end(), pBytes, pBytes + nBytes);
-    };
+    const auto add = [&key](const void* p, std::size_t nBytes) { key.AddBytes(p, nBytes); };
     // Triangles are made value-initialised (their padding zero), so equal bytes are equal triangles.
     for (const SBatch& batch : std::span<const SBatch>(m_aBatches.data(), static_cast<size_t>(m_nBatches)))
     {

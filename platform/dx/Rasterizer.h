@@ -83,6 +83,7 @@ struct SRasterTriangle;
 struct SSpanContext;
 class CWorkerPool;
 class CDirectDrawSurface;
+class CFlushRepeat;
 
 /// Work queued with the triangles for the flush: triangles not set up yet, which the flush first has set up into
 /// the batches they were given (on the drawing threads when there are several), and rows drawn by someone else,
@@ -152,7 +153,7 @@ public:
     /// Has the queued work set up its triangles into their batches.
     void SetUpQueue();
     /// Appends to key the set-up queue as it is drawn: the batches' triangles and their bins, the fills and rows.
-    void DescribeQueue(std::vector<BYTE>& key) const;
+    void DescribeQueue(CFlushRepeat& key) const;
     /// Draws the set-up queue.
     void DrawQueue();
     /// Drops every queued triangle, fill and rows entry without drawing them (the queued work is told it is done).
