@@ -21,6 +21,8 @@ void CFlushRepeat::BeginQueue()
 {
     m_now.aBytes.clear();
     m_now.aSurfaces.clear();
+    m_bMatching = true;
+    m_nMatched = 0;
     m_bKnown = true;
     m_bDrawing = m_bTargetCleared = m_bDepthCleared = false;
 }

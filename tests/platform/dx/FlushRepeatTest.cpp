@@ -3,6 +3,7 @@
 // from the same input, with the same count of pixels drawn.
 #include "RenderFixture.h"
 
+#include <atomic>
 #include <functional>
 
 namespace
@@ -12,11 +13,13 @@ class CBandWork : public IRowWork
 {
 public:
     DWORD dwColour = 0xFF00FF00;
-    bool bDescribed = true; // whether it tells what its rows come from
+    bool bDescribed = true;      // whether it tells what its rows come from
+    std::atomic<int> nDrawn = 0; // calls of DrawRows: a restored flush makes none
 
     void PrepareRows(int) override {}
     void DrawRows(int, const DDSURFACEDESC2& target, const DDSURFACEDESC2&, LONG yBegin, LONG yEnd) override
     {
+        ++nDrawn;
         for (LONG y = yBegin; y < yEnd; ++y)
             for (LONG x = 0; x < 8; ++x)
                 std::memcpy(static_cast<BYTE*>(target.lpSurface) + y * target.lPitch + x * 4, &dwColour, 4);
@@ -111,11 +114,16 @@ TEST_F(CFlushRepeatTest, RepeatedFramesAreTheFreshlyDrawnFrame)
 {
     SFrameInput in;
     const auto fresh = FreshFrame(in);
-    for (int i = 0; i < 4; ++i) // drawn, drawn and kept, then restored
+    for (int i = 0; i < 5; ++i) // drawn until one is kept, then restored: the last ones do no row work
     {
+        const int nDrawnBefore = in.band.nDrawn;
         const auto frame = Frame(in);
         EXPECT_EQ(fresh.first, frame.first) << "frame " << i;
         EXPECT_EQ(fresh.second, frame.second) << "frame " << i;
+        if (i >= 3)
+        {
+            EXPECT_EQ(nDrawnBefore, in.band.nDrawn) << "frame " << i;
+        }
     }
 }
 
