@@ -176,13 +176,15 @@ void BM_RestingAtTheAimCpu(benchmark::State& state)
            "Mode=800 x 600 x 32\nWait flip="
         << state.range(0) << "\n";
     double dShare = 0, dFps = 0, dCpuPerFrame = 0;
-    constexpr int FRAMES_AT_REST = 200, FRAMES_COUNTED = 120;
+    // The camera's flight to the table and its move to the cue ball in hand take their time, not frames: about 8 s
+    // from the start, however fast frames come, so the frames are counted from well after that.
+    constexpr int MS_TO_REST = 12000, FRAMES_COUNTED = 120;
     for (auto _ : state)
     {
         const auto ready = run.Root() / "ready.png", done = run.Root() / "done.png";
-        // Escape ends the intro; the flight to the table is over well before the frame counted from.
-        run.Start("frame 5 key press Escape\nframe " + std::to_string(FRAMES_AT_REST) + " png " + ready.string() +
-                  "\nframe " + std::to_string(FRAMES_AT_REST + FRAMES_COUNTED) + " png " + done.string() +
+        // Escape ends the intro.
+        run.Start("frame 5 key press Escape\nat " + std::to_string(MS_TO_REST) + " png " + ready.string() +
+                  "\nframe +" + std::to_string(FRAMES_COUNTED) + " png " + done.string() +
                   "\nat 120000 close\nanswer ok\n");
         const auto t0 = CBenchRun::WaitForFile(ready);
         const double dCpu0 = run.CpuSeconds();

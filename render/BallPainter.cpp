@@ -300,14 +300,20 @@ void CBallPainter::SetBallColours(const std::array<DWORD, 9>& colours)
 
 void CBallPainter::FreeBallTextures()
 {
+    ++m_nChangeCount;
     m_textures = {};
     m_bTextures = FALSE;
 }
 
-void CBallPainter::FreeTablesData() { m_tables = {}; }
+void CBallPainter::FreeTablesData()
+{
+    m_tables = {};
+    ++m_nChangeCount;
+}
 
 void CBallPainter::ResetBallImages()
 {
+    ++m_nChangeCount;
     for (BallImageCache& rec : m_images)
         rec = BallImageCache{};
 }

@@ -148,6 +148,9 @@ public:
     BOOL HasTextures() const { return m_bTextures; }
     /// Paintings done (not copies): the cache's effect is visible through it.
     int GetPaintCount() const { return m_nPaintCount; }
+    /// Counts the changes of what balls are painted with (tables, textures, colours, highlight, images dropped), so
+    /// that a ball painted with the same pose and the same count is the same to the bit.
+    std::uint32_t GetChangeCount() const { return m_nChangeCount; }
 
     /// The painted diameter for a requested one (5 to 250) and whether it uses the disc table.
     static float PaintedSize(float fSize, BOOL bTable, BOOL* pbUsesTable);
@@ -199,6 +202,7 @@ private:
     int m_nExponent = -1;
     double m_dIntensity = -1.0;
     int m_nPaintCount = 0;
+    std::uint32_t m_nChangeCount = 0;
 };
 
 /// The game's ball painter, whose state is set up for each ball it paints; built before the

@@ -11,6 +11,7 @@
 #include "render/TableSpace.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -121,6 +122,7 @@ void CRackScene::PaintBalls(CD3DFramework& framework, CBallPainter& painter, std
         queued.depth =
             SBallDepth{pose.vScreen.x, pose.vScreen.y, pose.fSize / 2.0f, g_fBallPixelSize / pose.fSize, BALL_R};
         queued.matProjection = g_matProjection;
+        queued.pose = pose;
         queued.rcClip = rcClip;
         if (queued.bDepth)
         {
@@ -153,6 +155,25 @@ void CRackScene::DrawRows(int nBall, const DDSURFACEDESC2& target, const DDSURFA
         queued.pPainter->CopyBegunBall(nBall, target, rcRows);
     if (queued.bDepth)
         WriteBallDepth(depth, rcRows, queued.depth, queued.matProjection);
+}
+
+bool CRackScene::AppendRowsKey(int nBall, CFlushRepeat& key) const
+{
+    // A ball's rows come from its pose, its depth disc and the painter's state alone (the painter's image of a
+    // pose is the same to the bit however often it is painted).
+    const SQueuedBall& queued = m_aQueued[static_cast<std::size_t>(nBall)];
+    const auto add = [&key](const auto& value) { key.Add(value); };
+    add(std::array<std::uintptr_t, 2>{reinterpret_cast<std::uintptr_t>(queued.pPainter),
+                                      queued.pPainter != nullptr ? queued.pPainter->GetChangeCount() : 0u});
+    add(std::array<int, 3>{queued.bShown ? 1 : 0, queued.bDepth ? 1 : 0, queued.pose.nBall});
+    add(queued.pose.matOrientation);
+    add(std::array<D3DVECTOR, 3>{queued.pose.vPosition, queued.pose.vScreen, queued.pose.vLight});
+    add(queued.pose.fSize);
+    add(std::array<float, 5>{queued.depth.fCentreX, queued.depth.fCentreY, queued.depth.fRadius, queued.depth.fViewZ,
+                             queued.depth.fSceneRadius});
+    add(queued.matProjection);
+    add(queued.rcClip);
+    return true;
 }
 
 void CRackScene::RowsDone(int nBall)

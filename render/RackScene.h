@@ -93,6 +93,7 @@ private:
         CBallPainter* pPainter = nullptr; // null: not queued
         bool bShown = false;
         bool bDepth = false;
+        SBallPose pose;
         SBallDepth depth;
         D3DMATRIX matProjection{};
         RECT rcClip{};
@@ -101,6 +102,7 @@ private:
     void DrawRows(int nBall, const DDSURFACEDESC2& target, const DDSURFACEDESC2& depth, LONG yBegin,
                   LONG yEnd) override;
     void RowsDone(int nBall) override;
+    bool AppendRowsKey(int nBall, CFlushRepeat& key) const override;
 
     CCameraObject m_camera;
     std::vector<std::unique_ptr<CSceneObject>> m_objects;

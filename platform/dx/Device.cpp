@@ -3,6 +3,7 @@
 #include "platform/dx/WorkerPool.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
@@ -16,6 +17,16 @@ constexpr float GUARD_BAND = 4.0f;
 /// scenes that nobody looks at (a frame never shown) do not pile up without end.
 constexpr std::size_t MAX_QUEUED_VERTEX_BYTES = std::size_t{32} << 20;
 constexpr std::size_t MAX_QUEUED_DRAWS = 1 << 16;
+
+/// Runs the jobs 0 .. nJobs - 1 on the pool, or here in order when it is null.
+template <class Fn> void RunJobs(CWorkerPool* pPool, std::size_t nJobs, const Fn& fnJob)
+{
+    if (pPool == nullptr)
+        for (std::size_t i = 0; i < nJobs; ++i)
+            fnJob(i);
+    else
+        pPool->Run(static_cast<int>(nJobs), [&](int i) { fnJob(static_cast<std::size_t>(i)); });
+}
 
 enum EOutcode : BYTE
 {
@@ -434,6 +445,7 @@ std::uint64_t CDirect3DDevice::TakePixelsDrawn()
     FinishDrawing();
     const std::uint64_t n = m_rasterizer.GetPixelsDrawn();
     m_rasterizer.ResetPixelsDrawn();
+    m_nPixelsAtQueueStart = 0;
     return n;
 }
 
@@ -447,7 +459,29 @@ void CDirect3DDevice::HoldForDrawing(const SurfacePtr& pSurface)
 
 void CDirect3DDevice::FinishDrawing()
 {
-    m_rasterizer.Flush();
+    if (m_aHeld.empty())
+        m_rasterizer.Flush();
+    else
+    {
+        // Set up first: a flush whose description and set-up triangles are the kept flush's is restored from its
+        // pixels instead of drawn, the pixels it counted counted again (less any the rasterizer drew already, when
+        // a change of target drew part of the queue).
+        m_rasterizer.SetUpQueue();
+        m_rasterizer.DescribeQueue(m_repeat);
+        if (m_repeat.CanRestore(m_pRenderTarget, m_pZBuffer))
+        {
+            const std::uint64_t nDrawnSoFar = m_rasterizer.GetPixelsDrawn() - m_nPixelsAtQueueStart;
+            m_rasterizer.Discard();
+            m_rasterizer.AddPixelsDrawn(m_repeat.Restore(m_pRenderTarget, m_pZBuffer) - nDrawnSoFar);
+            m_repeat.BeginQueue();
+        }
+        else
+        {
+            m_rasterizer.DrawQueue();
+            m_repeat.Drawn(m_pRenderTarget, m_pZBuffer, m_rasterizer.GetPixelsDrawn() - m_nPixelsAtQueueStart);
+        }
+    }
+    m_nPixelsAtQueueStart = m_rasterizer.GetPixelsDrawn();
     for (const SurfacePtr& p : m_aHeld)
         p->EndPendingDrawing(this);
     m_aHeld.clear();
@@ -463,6 +497,8 @@ void CDirect3DDevice::ClearSurface(const SurfacePtr& pSurface, const RECT* pRect
     else if (pSurface->PrepareDeferredFill(rc) == DD_OK)
     {
         HoldForDrawing(pSurface);
+        m_repeat.Use(pSurface, false);
+        m_repeat.Fill(pSurface, pSurface == m_pRenderTarget, rc, dwRaw);
         // After the triangles queued before it, which are binned only when the flush sets them up.
         m_rasterizer.SealLastBatch();
         m_rasterizer.Fill(*pSurface, rc, dwRaw);
@@ -522,7 +558,7 @@ HRESULT CDirect3DDevice::QueueRows(IRowWork& work, int nPiece, LONG yTop, LONG y
         return hr;
     SRowPiece piece{&work, nPiece, {}, {}};
     DescribeTarget(piece.target, piece.depth);
-    m_rasterizer.SetTarget(ViewportTarget());
+    SetRasterTarget(ViewportTarget());
     HoldForDrawing(m_pRenderTarget);
     if (m_pZBuffer)
     {
@@ -532,6 +568,15 @@ HRESULT CDirect3DDevice::QueueRows(IRowWork& work, int nPiece, LONG yTop, LONG y
         else
             piece.depth.lpSurface = nullptr;
     }
+    m_repeat.Drawing();
+    m_repeat.Use(m_pRenderTarget, false);
+    m_repeat.Add(std::array<LONG, 2>{rc.top, rc.bottom});
+    m_repeat.Add(reinterpret_cast<std::uintptr_t>(&work));
+    m_repeat.Add(nPiece);
+    if (piece.depth.lpSurface != nullptr)
+        m_repeat.Use(m_pZBuffer, false);
+    if (!work.AppendRowsKey(nPiece, m_repeat))
+        m_repeat.Unknown();
     m_aRowPieces.push_back(piece);
     // After the triangles queued before it, which are binned only when the flush sets them up.
     m_rasterizer.SealLastBatch();
@@ -715,6 +760,7 @@ HRESULT CDirect3DDevice::Draw(D3DPRIMITIVETYPE eType, DWORD dwFvf, const void* p
     draw.dwVertexCount = dwVertexCount;
     m_nVertices += dwVertexCount;
 
+    DescribeDraw(draw, pIndices, dwIndexCount);
     const auto nDraw = static_cast<std::uint32_t>(m_aDraws.size());
     m_aDraws.push_back(draw);
     for (DWORD dwBegin = 0; dwBegin < dwVertexCount; dwBegin += VERTEX_JOB)
@@ -789,7 +835,7 @@ bool CDirect3DDevice::PrepareRaster(SQueuedDraw& draw)
         return false;
 
     const SRasterTarget target = ViewportTarget();
-    m_rasterizer.SetTarget(target);
+    SetRasterTarget(target);
     HoldForDrawing(m_pRenderTarget);
     if (target.pZ != nullptr)
         HoldForDrawing(m_pZBuffer);
@@ -832,7 +878,56 @@ bool CDirect3DDevice::PrepareRaster(SQueuedDraw& draw)
     state.eSrcBlend = static_cast<D3DBLEND>(m_aRenderStates[D3DRENDERSTATE_SRCBLEND]);
     state.eDestBlend = static_cast<D3DBLEND>(m_aRenderStates[D3DRENDERSTATE_DESTBLEND]);
     m_rasterizer.SetState(state);
+    // What the rasterizer is given joins the queue's description (the target's pixels only by the surface: they
+    // change place at every flip).
+    m_repeat.Drawing();
+    m_repeat.Use(m_pRenderTarget, false);
+    if (target.pZ != nullptr)
+        m_repeat.Use(m_pZBuffer, false);
+    m_repeat.Add(target.rcClip);
+    m_repeat.Add(std::array<LONG, 3>{target.lColorPitch, target.lZPitch, target.nZBits});
+    if (bUseTexture)
+        m_repeat.Use(m_pTexture, true);
+    m_repeat.Add(std::array<int, 3>{texture.nWidth, texture.nHeight, texture.bOpaque ? 1 : 0});
+    m_repeat.Add(std::array<DWORD, 7>{
+        state.eMagFilter, state.eMinFilter, static_cast<DWORD>(state.eZFunc), state.bZWrite, state.bSpecular,
+        state.bBlend, static_cast<DWORD>(state.eSrcBlend) << 16 | static_cast<DWORD>(state.eDestBlend)});
     return true;
+}
+
+void CDirect3DDevice::DescribeDraw(const SQueuedDraw& draw, const WORD* pIndices, DWORD dwIndexCount)
+{
+    // The vertices and lights are not described: the flush compares them job by job with the last one's as it
+    // keeps transformed vertices (KeepsLastResults), which lets a flickering lamp that reaches none of them pass.
+    m_repeat.Add(std::array<DWORD, 9>{draw.dwFvf, draw.bList, draw.bTransformed, draw.bLit, draw.bWhite, draw.dwCull,
+                                      draw.bIndexed, draw.dwVertexCount, draw.dwTriangles});
+    m_repeat.Add(draw.world);
+    m_repeat.Add(draw.clip);
+    m_repeat.Add(draw.fViewportScale);
+    m_repeat.Add(std::array<float, 2>{draw.fZScale, draw.fZOffset});
+    if (pIndices != nullptr)
+        m_repeat.AddBytes(pIndices, dwIndexCount * sizeof(WORD));
+}
+
+void CDirect3DDevice::SetRasterTarget(const SRasterTarget& target)
+{
+    // A new target draws what the rasterizer holds at once, past the flush that would compare it with the last.
+    if (!(target == m_rasterizer.GetTarget()) && (!m_aDraws.empty() || !m_aRowPieces.empty()))
+        m_repeat.Unknown();
+    m_rasterizer.SetTarget(target);
+}
+
+void CDirect3DDevice::ClearQueue()
+{
+    m_aDraws.clear();
+    m_aLighting.clear();
+    m_aLitLights.clear();
+    m_aVertexBytes.clear();
+    m_aIndices.clear();
+    m_aVertexJobs.clear();
+    m_aPieces.clear();
+    m_aTriangleJobs.clear();
+    m_nVertices = 0;
 }
 
 void CDirect3DDevice::SetUpQueued(CWorkerPool* pPool)
@@ -847,44 +942,36 @@ void CDirect3DDevice::SetUpQueued(CWorkerPool* pPool)
     }
     // Each vertex and each job's batch is written by one job alone, so the results do not depend on which
     // thread runs which job: the frame is the one a single thread draws.
-    const auto run = [](CWorkerPool* p, std::size_t nJobs, const auto& fnJob)
-    {
-        if (p == nullptr)
-            for (std::size_t i = 0; i < nJobs; ++i)
-                fnJob(i);
-        else
-            p->Run(static_cast<int>(nJobs), [&](int i) { fnJob(static_cast<std::size_t>(i)); });
-    };
     // The row work's preparations come after the vertex jobs in the same round.
     const std::size_t nVertexJobs = m_aVertexJobs.size();
     m_aJobLights.resize(nVertexJobs);
-    run(m_nVertices >= MIN_PARALLEL_VERTICES || m_aRowPieces.size() > 1 ? pPool : nullptr,
-        nVertexJobs + m_aRowPieces.size(),
-        [this, nVertexJobs](std::size_t i)
-        {
-            if (i >= nVertexJobs)
+    RunJobs(m_nVertices >= MIN_PARALLEL_VERTICES || m_aRowPieces.size() > 1 ? pPool : nullptr,
+            nVertexJobs + m_aRowPieces.size(),
+            [this, nVertexJobs](std::size_t i)
             {
-                const SRowPiece& piece = m_aRowPieces[i - nVertexJobs];
-                piece.pWork->PrepareRows(piece.nPiece);
-                return;
-            }
-            const SVertexJob& job = m_aVertexJobs[i];
-            if (!KeepsLastResults(i))
-                m_aJobLights[i] = TransformVertices(m_aDraws[job.nDraw], job.dwBegin, job.dwEnd);
-        });
+                if (i >= nVertexJobs)
+                {
+                    const SRowPiece& piece = m_aRowPieces[i - nVertexJobs];
+                    piece.pWork->PrepareRows(piece.nPiece);
+                    return;
+                }
+                const SVertexJob& job = m_aVertexJobs[i];
+                if (!KeepsLastResults(i))
+                    m_aJobLights[i] = TransformVertices(m_aDraws[job.nDraw], job.dwBegin, job.dwEnd);
+            });
     std::size_t nTriangles = 0;
     for (const STriangleJob& job : m_aTriangleJobs)
         nTriangles += job.dwTriangles;
-    run(nTriangles >= MIN_PARALLEL_TRIANGLES ? pPool : nullptr, m_aTriangleJobs.size(),
-        [this](std::size_t i)
-        {
-            const STriangleJob& job = m_aTriangleJobs[i];
-            for (std::uint32_t k = job.nFirstPiece; k < job.nFirstPiece + job.nPieces; ++k)
+    RunJobs(nTriangles >= MIN_PARALLEL_TRIANGLES ? pPool : nullptr, m_aTriangleJobs.size(),
+            [this](std::size_t i)
             {
-                const STrianglePiece& piece = m_aPieces[k];
-                SetUpTriangles(job.nBatch, m_aDraws[piece.nDraw], piece.dwBegin, piece.dwEnd);
-            }
-        });
+                const STriangleJob& job = m_aTriangleJobs[i];
+                for (std::uint32_t k = job.nFirstPiece; k < job.nFirstPiece + job.nPieces; ++k)
+                {
+                    const STrianglePiece& piece = m_aPieces[k];
+                    SetUpTriangles(job.nBatch, m_aDraws[piece.nDraw], piece.dwBegin, piece.dwEnd);
+                }
+            });
     // What the vertex jobs worked from is kept for the next flush to compare with.
     m_last.aDraws.swap(m_aDraws);
     m_last.aLighting.swap(m_aLighting);
@@ -892,15 +979,7 @@ void CDirect3DDevice::SetUpQueued(CWorkerPool* pPool)
     m_last.aVertexBytes.swap(m_aVertexBytes);
     m_last.aVertexJobs.swap(m_aVertexJobs);
     m_last.aJobLights.swap(m_aJobLights);
-    m_aDraws.clear();
-    m_aLighting.clear();
-    m_aLitLights.clear();
-    m_aVertexBytes.clear();
-    m_aIndices.clear();
-    m_aVertexJobs.clear();
-    m_aPieces.clear();
-    m_aTriangleJobs.clear();
-    m_nVertices = 0;
+    ClearQueue();
 }
 
 bool CDirect3DDevice::KeepsLastResults(std::size_t nJob)

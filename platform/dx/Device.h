@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/dx/DxTypes.h"
+#include "platform/dx/FlushRepeat.h"
 #include "platform/dx/Rasterizer.h"
 #include "platform/dx/Surface.h"
 
@@ -91,6 +92,15 @@ public:
     virtual void DrawRows(int nPiece, const DDSURFACEDESC2& target, const DDSURFACEDESC2& depth, LONG yBegin,
                           LONG yEnd) = 0;
     virtual void RowsDone(int nPiece) = 0;
+    /// Appends to key everything the piece's rows are drawn from, besides the pixels drawn before them in the
+    /// same flush, and returns true; false (the default) when the work cannot tell, so that a flush holding the
+    /// piece is always drawn.
+    virtual bool AppendRowsKey(int nPiece, CFlushRepeat& key) const
+    {
+        (void)nPiece;
+        (void)key;
+        return false;
+    }
 };
 
 /// Draws and clears are queued and done together at the end of the scene (or before anyone else touches the
@@ -213,6 +223,12 @@ private:
     void QueuedDone() override;
     /// Clears rc (null: the whole surface) of the target or depth buffer with a raw value.
     void ClearSurface(const SurfacePtr& pSurface, const RECT* pRect, DWORD dwRaw);
+    /// Empties the queue's vectors, keeping their memory.
+    void ClearQueue();
+    /// Adds a draw (its state and indices) to the queue's description.
+    void DescribeDraw(const SQueuedDraw& draw, const WORD* pIndices, DWORD dwIndexCount);
+    /// Gives the rasterizer the target; one that differs while draws are queued draws them at once.
+    void SetRasterTarget(const SRasterTarget& target);
     bool SelectsTextureOnly() const;
     bool UsesTexture() const;
     /// Queues the draw's triangles in pieces of at most a job's size, each in the batch of the job it joins.
@@ -288,4 +304,7 @@ private:
         std::vector<LightMask> aJobLights;
     };
     SLastFlush m_last;
+    /// The queue's description, and the last flush's pixels when it repeated the one before.
+    CFlushRepeat m_repeat;
+    std::uint64_t m_nPixelsAtQueueStart = 0; // the rasterizer's count when the queue was last empty
 };

@@ -1,10 +1,12 @@
 #include "platform/dx/Rasterizer.h"
 
+#include "platform/dx/FlushRepeat.h"
 #include "platform/dx/RasterSpan.h"
 #include "platform/dx/Surface.h"
 #include "platform/dx/WorkerPool.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <emmintrin.h>
@@ -356,8 +358,45 @@ std::uint64_t CRasterizer::DrawBand(int nBand) const
 
 void CRasterizer::Flush()
 {
+    SetUpQueue();
+    DrawQueue();
+}
+
+void CRasterizer::SetUpQueue()
+{
     if (m_pWork != nullptr)
         m_pWork->SetUpQueued(m_nThreads > 1 ? GetPool() : nullptr);
+}
+
+void CRasterizer::DescribeQueue(CFlushRepeat& key) const
+{
+    const auto add = [&key](const void* p, std::size_t nBytes) { key.AddBytes(p, nBytes); };
+    // Triangles are made value-initialised (their padding zero), so equal bytes are equal triangles.
+    for (const SBatch& batch : std::span<const SBatch>(m_aBatches.data(), static_cast<size_t>(m_nBatches)))
+    {
+        const std::array<std::size_t, 3> head{static_cast<std::size_t>(batch.nContext), batch.aTriangles.size(),
+                                              batch.aUsedBands.size()};
+        add(head.data(), sizeof head);
+        add(batch.aTriangles.data(), batch.aTriangles.size() * sizeof(SRasterTriangle));
+        for (const int nBand : batch.aUsedBands)
+        {
+            const std::vector<std::uint32_t>& bin = batch.aBins[static_cast<size_t>(nBand)];
+            const std::array<std::size_t, 2> band{static_cast<std::size_t>(nBand), bin.size()};
+            add(band.data(), sizeof band);
+            add(bin.data(), bin.size() * sizeof(std::uint32_t));
+        }
+    }
+    for (const SFill& fill : m_aFills)
+    {
+        add(&fill.rc, sizeof fill.rc);
+        add(&fill.dwRaw, sizeof fill.dwRaw);
+    }
+    for (const SRowsEntry& rows : m_aRows)
+        add(&rows, sizeof rows);
+}
+
+void CRasterizer::DrawQueue()
+{
     if (m_nBatches == 0)
     {
         if (m_pWork != nullptr)
@@ -390,7 +429,12 @@ void CRasterizer::Flush()
         GetPool()->Run(nJobs, [&](int i) { nDrawn += DrawBand(m_aUsedBands[static_cast<size_t>(i)]); });
         m_nPixelsDrawn += nDrawn.load();
     }
-    for (SBatch& batch : aBatches)
+    Discard();
+}
+
+void CRasterizer::Discard()
+{
+    for (SBatch& batch : std::span<SBatch>(m_aBatches.data(), static_cast<size_t>(m_nBatches)))
     {
         for (const int nBand : batch.aUsedBands)
             batch.aBins[static_cast<size_t>(nBand)].clear();

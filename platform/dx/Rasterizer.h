@@ -83,6 +83,7 @@ struct SRasterTriangle;
 struct SSpanContext;
 class CWorkerPool;
 class CDirectDrawSurface;
+class CFlushRepeat;
 
 /// Work queued with the triangles for the flush: triangles not set up yet, which the flush first has set up into
 /// the batches they were given (on the drawing threads when there are several), and rows drawn by someone else,
@@ -121,6 +122,7 @@ public:
     // Changing the target first draws what is queued; a texture or state applies to the triangles queued after it
     // (the texels must stay as they are until the flush). Setting what is already set does nothing.
     void SetTarget(const SRasterTarget& target);
+    const SRasterTarget& GetTarget() const { return m_target; }
     void SetTexture(const SRasterTexture& texture);
     void SetState(const SRasterState& state);
     /// Opens nCount batches after everything queued and returns the first one's number. Different batches may be
@@ -146,8 +148,16 @@ public:
     /// Queues the rows [nTop, nBottom) of the clip rectangle's width as a rows entry of the queued work, in order
     /// with the triangles.
     void Rows(int nEntry, int nTop, int nBottom);
-    /// Draws every queued triangle and fill.
+    /// Draws every queued triangle and fill: SetUpQueue, then DrawQueue.
     void Flush();
+    /// Has the queued work set up its triangles into their batches.
+    void SetUpQueue();
+    /// Appends to key the set-up queue as it is drawn: the batches' triangles and their bins, the fills and rows.
+    void DescribeQueue(CFlushRepeat& key) const;
+    /// Draws the set-up queue.
+    void DrawQueue();
+    /// Drops every queued triangle, fill and rows entry without drawing them (the queued work is told it is done).
+    void Discard();
 
     /// Threads that draw bands, the caller's included (default: the processor's cores); 1 draws on the caller.
     void SetThreadCount(int nThreads);
@@ -162,6 +172,7 @@ public:
     /// Pixels that passed the depth test since the counter was last reset (benchmarks and tests).
     std::uint64_t GetPixelsDrawn() const { return m_nPixelsDrawn; }
     void ResetPixelsDrawn() { m_nPixelsDrawn = 0; }
+    void AddPixelsDrawn(std::uint64_t nPixels) { m_nPixelsDrawn += nPixels; }
 
 private:
     /// Draws the rows [yBegin, yEnd) of a triangle.
