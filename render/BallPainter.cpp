@@ -207,7 +207,6 @@ void BallImageCache::Begin(int nSide, int nBytesPerPixel)
     if (m_coverage.size() < nPixels)
         m_coverage.resize(nPixels);
     m_nSide = nSide;
-    m_nBytesPerPixel = nBytesPerPixel;
     std::fill_n(m_pixels.begin(), static_cast<std::size_t>(nSide * nSide * nBytesPerPixel), BYTE{0});
     std::fill_n(m_coverage.begin(), static_cast<std::size_t>(nSide * nSide), BYTE{0});
     m_bValid = TRUE;

@@ -77,7 +77,6 @@ public:
     const BYTE* Coverage() const { return m_coverage.data(); }
     BYTE* Pixels() { return m_pixels.data(); }
     const BYTE* Pixels() const { return m_pixels.data(); }
-    int BytesPerPixel() const { return m_nBytesPerPixel; }
 
     POINT m_ptOrigin{}; // frame position of the image's top-left pixel
 
@@ -89,7 +88,6 @@ private:
     std::vector<BYTE> m_pixels;
     std::vector<BYTE> m_coverage;
     int m_nSide = 0;
-    int m_nBytesPerPixel = 0;
     BOOL m_bValid = FALSE;
 };
 
