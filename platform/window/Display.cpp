@@ -70,6 +70,7 @@ struct SShownWindow
     SDL_Renderer* pRenderer = nullptr;
     SDL_Texture* pTexture = nullptr;
     int nTextureWidth = 0, nTextureHeight = 0;
+    bool bUploaded = false;  // the texture holds what shows
     SFrame raw;              // the last frame its owner handed over, converted
     SHandedFrame scaledFrom; // the picture raw was scaled from; none when raw was handed at its own size
     SFrame spare;            // the frame before it: storage for the next
@@ -762,6 +763,7 @@ void ShowSpare(SShownWindow& w, const SHandedFrame& handed)
     w.spare.nWidth = handed.nWidth;
     w.spare.nHeight = handed.nHeight;
     std::swap(w.raw, w.spare);
+    w.bUploaded = false;
 }
 } // namespace
 
@@ -822,7 +824,8 @@ void CDisplay::Compose(HWND hWnd, SShownWindow& w)
     const int nBand = BandOf(hWnd, w);
     const bool bBarOverClient = bar.nHeight > 0 && nBand == 0 && bar.bOpen;
     w.bOverlaid = !aOverlays.empty();
-    w.bComposed = w.bOverlaid || nBand > 0 || bBarOverClient;
+    const bool bWasComposed = std::exchange(w.bComposed, w.bOverlaid || nBand > 0 || bBarOverClient);
+    w.bUploaded = w.bUploaded && !bWasComposed && !w.bComposed; // composed is drawn afresh
     w.nBand = nBand;
     if (w.bComposed)
     {
@@ -868,10 +871,14 @@ bool CDisplay::DrawShown(SShownWindow& w)
             SDL_CreateTexture(w.pRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, nWidth, nHeight);
         w.nTextureWidth = nWidth;
         w.nTextureHeight = nHeight;
+        w.bUploaded = false;
         if (w.pTexture == nullptr)
             return false;
     }
-    SDL_UpdateTexture(w.pTexture, nullptr, shown.aPixels.data(), nWidth * 4);
+    // The software renderer's texture keeps its pixels: a frame shown again (the game at rest) is not uploaded again.
+    if (!w.bUploaded)
+        SDL_UpdateTexture(w.pTexture, nullptr, shown.aPixels.data(), nWidth * 4);
+    w.bUploaded = true;
     SDL_RenderClear(w.pRenderer);
     SDL_RenderCopy(w.pRenderer, w.pTexture, nullptr, nullptr);
     return true;
