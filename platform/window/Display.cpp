@@ -70,13 +70,15 @@ struct SShownWindow
     SDL_Renderer* pRenderer = nullptr;
     SDL_Texture* pTexture = nullptr;
     int nTextureWidth = 0, nTextureHeight = 0;
-    SFrame raw;             // the last frame its owner handed over, converted
-    SFrame spare;           // the frame before it: storage for the next
-    SFrame composed;        // that frame with the menu bar and the overlays drawn over it
-    bool bOverlaid = false; // a dialog or a menu shows over the frame
-    bool bComposed = false; // whether composed is what shows
-    int nBand = 0;          // rows of the menu bar's band above the client area in what shows
-    SWindowView view;       // the window as last told: the band's height changes its screen's size
+    bool bUploaded = false;  // the texture holds what shows
+    SFrame raw;              // the last frame its owner handed over, converted
+    SHandedFrame scaledFrom; // the picture raw was scaled from; none when raw was handed at its own size
+    SFrame spare;            // the frame before it: storage for the next
+    SFrame composed;         // that frame with the menu bar and the overlays drawn over it
+    bool bOverlaid = false;  // a dialog or a menu shows over the frame
+    bool bComposed = false;  // whether composed is what shows
+    int nBand = 0;           // rows of the menu bar's band above the client area in what shows
+    SWindowView view;        // the window as last told: the band's height changes its screen's size
     /// The last frame shown, kept for reading back: the band above the client area's rows.
     const SFrame& Shown() const { return bComposed ? composed : raw; }
     POINT ptMouse;               // in the screen's own coordinates: the band's rows first
@@ -746,22 +748,46 @@ void CDisplay::PresentPending()
     }
 }
 
+namespace
+{
+/// Whether the two pictures scale to the same frame.
+bool IsSamePicture(const SHandedFrame& a, const SHandedFrame& b)
+{
+    return a.nPictureWidth == b.nPictureWidth && a.nPictureHeight == b.nPictureHeight && a.nWidth == b.nWidth &&
+           a.nHeight == b.nHeight && a.rcDest == b.rcDest && a.aPixels == b.aPixels;
+}
+
+/// Makes the spare, now holding the handed frame's pixels, what shows; raw becomes the spare.
+void ShowSpare(SShownWindow& w, const SHandedFrame& handed)
+{
+    w.spare.nWidth = handed.nWidth;
+    w.spare.nHeight = handed.nHeight;
+    std::swap(w.raw, w.spare);
+    w.bUploaded = false;
+}
+} // namespace
+
 void CDisplay::Present(HWND hWnd, SShownWindow& w, SHandedFrame& handed)
 {
     // A picture of the frame's own size is shown as it was handed (its storage swapped for the last one's, which
-    // goes back to be filled again); else it is scaled into the frame here.
+    // goes back to be filled again); else it is scaled into the frame here, unless it equals the picture raw was
+    // scaled from, as a game at rest hands frame after frame: then raw shows it already.
     if (handed.nPictureWidth == handed.nWidth && handed.nPictureHeight == handed.nHeight &&
         handed.rcDest == RECT{0, 0, handed.nWidth, handed.nHeight})
+    {
         w.spare.aPixels.swap(handed.aPixels);
-    else
+        w.scaledFrom.aPixels.clear();
+        ShowSpare(w, handed);
+    }
+    else if (!IsSamePicture(handed, w.scaledFrom))
     {
         w.spare.aPixels.resize(static_cast<size_t>(handed.nWidth) * static_cast<size_t>(handed.nHeight));
         ScaleFrame(handed.aPixels.data(), handed.nPictureWidth, handed.nPictureHeight, w.spare.aPixels.data(),
                    handed.nWidth, handed.nHeight, handed.rcDest);
+        ShowSpare(w, handed);
+        // The picture is kept to compare the next with; the one kept before goes back to be filled again.
+        std::swap(w.scaledFrom, handed);
     }
-    w.spare.nWidth = handed.nWidth;
-    w.spare.nHeight = handed.nHeight;
-    std::swap(w.raw, w.spare);
     // The script counts the frames the program shows of itself: not a tool window's (the splash
     // moves by itself), nor those drawn under a dialog (a start screen comes before the game).
     if ((static_cast<DWORD>(GetWindowLong(hWnd, GWL_EXSTYLE)) & WS_EX_TOOLWINDOW) == 0 &&
@@ -798,7 +824,8 @@ void CDisplay::Compose(HWND hWnd, SShownWindow& w)
     const int nBand = BandOf(hWnd, w);
     const bool bBarOverClient = bar.nHeight > 0 && nBand == 0 && bar.bOpen;
     w.bOverlaid = !aOverlays.empty();
-    w.bComposed = w.bOverlaid || nBand > 0 || bBarOverClient;
+    const bool bWasComposed = std::exchange(w.bComposed, w.bOverlaid || nBand > 0 || bBarOverClient);
+    w.bUploaded = w.bUploaded && !bWasComposed && !w.bComposed; // composed is drawn afresh
     w.nBand = nBand;
     if (w.bComposed)
     {
@@ -844,10 +871,14 @@ bool CDisplay::DrawShown(SShownWindow& w)
             SDL_CreateTexture(w.pRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, nWidth, nHeight);
         w.nTextureWidth = nWidth;
         w.nTextureHeight = nHeight;
+        w.bUploaded = false;
         if (w.pTexture == nullptr)
             return false;
     }
-    SDL_UpdateTexture(w.pTexture, nullptr, shown.aPixels.data(), nWidth * 4);
+    // The software renderer's texture keeps its pixels: a frame shown again (the game at rest) is not uploaded again.
+    if (!w.bUploaded)
+        SDL_UpdateTexture(w.pTexture, nullptr, shown.aPixels.data(), nWidth * 4);
+    w.bUploaded = true;
     SDL_RenderClear(w.pRenderer);
     SDL_RenderCopy(w.pRenderer, w.pTexture, nullptr, nullptr);
     return true;

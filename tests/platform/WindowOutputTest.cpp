@@ -1,6 +1,6 @@
 // A primary surface shown in a window: the frame the display shows is the surface as it was when shown, in
 // every surface format, windowed (the pixels under the window) and full screen (scaled with its shape kept),
-// however the surface changes after it was handed over.
+// however the surface changes after it was handed over, and whatever pictures came before it.
 #include "platform/dx/FrameConvert.h"
 #include "platform/win32/Desktop.h"
 #include "platform/window/Window.h"
@@ -140,5 +140,54 @@ TEST_F(WindowOutputTest, ShownFrameIsTheSurfaceAsShownInEveryFormat)
     }
     DestroyGameWindow(hFull);
     DestroyGameWindow(hWindowed);
+}
+
+TEST_F(WindowOutputTest, FullScreenFramesShowEachPictureAsHandedWhenPicturesRepeat)
+{
+    SWindowDesc full;
+    full.nClientWidth = DESKTOP_WIDTH;
+    full.nClientHeight = DESKTOP_HEIGHT;
+    full.bFullScreen = true;
+    const HWND hFull = CreateGameWindow(full);
+    ASSERT_NE(nullptr, hFull);
+    const DDPIXELFORMAT ddpf = MakeRgbPixelFormat(32);
+    // The same raw pixels as a 32 x 24 picture, with one pixel changed, and as a 24 x 32 one.
+    const auto picture = [&](DWORD dwWidth, DWORD dwHeight, bool bChanged)
+    {
+        SurfacePtr p = ScrambledSurface(dwWidth, dwHeight, ddpf);
+        if (bChanged && p != nullptr)
+            ForEachRaw(*p,
+                       [](DWORD& dwRaw, DWORD x, DWORD y)
+                       {
+                           if (x == 5 && y == 7)
+                               dwRaw ^= 0x00FF00;
+                       });
+        return p;
+    };
+    struct SCase
+    {
+        const char* szName;
+        DWORD dwWidth, dwHeight;
+        bool bChanged;
+    };
+    const SCase aCases[] = {
+        {"first", 32, 24, false},          {"repeated", 32, 24, false},    {"one pixel changed", 32, 24, true},
+        {"first again", 32, 24, false},    {"other shape", 24, 32, false}, {"first after it", 32, 24, false},
+        {"repeated again", 32, 24, false},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        SurfacePtr pFrame = picture(c.dwWidth, c.dwHeight, c.bChanged);
+        ASSERT_NE(nullptr, pFrame);
+        std::vector<DWORD> aExpected(DESKTOP_WIDTH * DESKTOP_HEIGHT, 0);
+        const RECT rcSource{0, 0, static_cast<LONG>(c.dwWidth), static_cast<LONG>(c.dwHeight)};
+        ConvertFrame(*pFrame, rcSource, aExpected.data(), DESKTOP_WIDTH, DESKTOP_HEIGHT,
+                     FitFrame(rcSource.right, rcSource.bottom, DESKTOP_WIDTH, DESKTOP_HEIGHT));
+        for (DWORD& p : aExpected)
+            p &= 0xFFFFFF;
+        EXPECT_EQ(aExpected, ShowAndReadBack(hFull, *pFrame));
+    }
+    DestroyGameWindow(hFull);
 }
 } // namespace
