@@ -54,6 +54,16 @@ protected:
         return aPixels;
     }
 
+    /// A full-screen game window over the whole desktop.
+    static HWND CreateFullScreenWindow()
+    {
+        SWindowDesc full;
+        full.nClientWidth = DESKTOP_WIDTH;
+        full.nClientHeight = DESKTOP_HEIGHT;
+        full.bFullScreen = true;
+        return CreateGameWindow(full);
+    }
+
     static constexpr int DESKTOP_WIDTH = 96, DESKTOP_HEIGHT = 64;
     RECT m_rcOldDesktop{};
 };
@@ -99,11 +109,7 @@ TEST_F(WindowOutputTest, ShownFrameIsTheSurfaceAsShownInEveryFormat)
     const HWND hWindowed = CreateGameWindow(windowed);
     ASSERT_NE(nullptr, hWindowed);
     SetClientPosition(hWindowed, 50, 30); // hangs off the desktop's right edge by 14 pixels
-    SWindowDesc full;
-    full.nClientWidth = DESKTOP_WIDTH;
-    full.nClientHeight = DESKTOP_HEIGHT;
-    full.bFullScreen = true;
-    const HWND hFull = CreateGameWindow(full);
+    const HWND hFull = CreateFullScreenWindow();
     ASSERT_NE(nullptr, hFull);
     for (const SCase& c : aCases)
     {
@@ -144,11 +150,7 @@ TEST_F(WindowOutputTest, ShownFrameIsTheSurfaceAsShownInEveryFormat)
 
 TEST_F(WindowOutputTest, FullScreenFramesShowEachPictureAsHandedWhenPicturesRepeat)
 {
-    SWindowDesc full;
-    full.nClientWidth = DESKTOP_WIDTH;
-    full.nClientHeight = DESKTOP_HEIGHT;
-    full.bFullScreen = true;
-    const HWND hFull = CreateGameWindow(full);
+    const HWND hFull = CreateFullScreenWindow();
     ASSERT_NE(nullptr, hFull);
     const DDPIXELFORMAT ddpf = MakeRgbPixelFormat(32);
     // The same raw pixels as a 32 x 24 picture, with one pixel changed, and as a 24 x 32 one.
