@@ -47,6 +47,8 @@ void CFlushRepeat::Use(const SurfacePtr& pSurface, bool bRead)
 
 void CFlushRepeat::AddBytes(const void* p, std::size_t nBytes)
 {
+    if (nBytes == 0)
+        return; // an empty array may have no storage to compare or copy
     // While the queue repeats the last description nothing is copied; the bytes are written out from where it
     // first differs.
     if (m_bMatching)
