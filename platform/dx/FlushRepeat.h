@@ -2,13 +2,14 @@
 // it is not drawn again: its pixels are restored instead (private to platform/dx).
 //
 // A flush is described while it is queued, call by call, by the bytes its output is a function of: the clears,
-// the draws (their state, transforms, lights and vertices, the texture and its change count), and the row work's
-// own description of what its rows are drawn from. The surfaces it uses are held by the description, so that no
-// other surface can take the address of one of them while it is kept. Only a flush that begins by clearing the
-// whole target and depth buffer is described: what lay under it cannot show through. A flush found equal to the
-// previous one is drawn once more and then kept (its target and depth pixels, and the pixels it counted), and
-// every further equal flush is restored from what was kept. Frames that change therefore pay for a description
-// only, never for a copy of their pixels.
+// the draws (their state, transforms and indices, the texture and its change count), and the row work's own
+// description of what its rows are drawn from; once set up, by its triangles, bins, fills and rows entries, which
+// stand for the vertices and lights (a lamp whose change reaches no pixel leaves them equal). The surfaces it uses
+// are held by the description, so that no other surface can take the address of one of them while it is kept.
+// Only a flush that begins by clearing the whole target and depth buffer is described: what lay under it cannot
+// show through. A flush found equal to the previous one is drawn once more and then kept (its target and depth
+// pixels, and the pixels it counted), and every further equal flush is restored from what was kept. Frames that
+// change therefore pay for a description only, never for a copy of their pixels.
 #pragma once
 
 #include "platform/dx/DxTypes.h"
