@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
@@ -463,28 +464,43 @@ void CDirect3DDevice::FinishDrawing()
         m_rasterizer.Flush();
     else
     {
-        // Set up first: a flush whose description and set-up triangles are the kept flush's is restored from its
-        // pixels instead of drawn, the pixels it counted counted again (less any the rasterizer drew already, when
-        // a change of target drew part of the queue).
-        m_rasterizer.SetUpQueue();
-        m_rasterizer.DescribeQueue(m_repeat);
-        if (m_repeat.CanRestore(m_pRenderTarget, m_pZBuffer))
+        // A queue described as the kept flush up to its set-up, whose vertices set up the kept flush's triangles,
+        // is restored from its pixels without being set up. Else it is set up and described to the end, and one
+        // equal to the kept flush is restored all the same.
+        CWorkerPool* pPool = m_rasterizer.GetPool();
+        if (TransformQueue(pPool) && m_repeat.CanRestoreBeforeSetUp(m_pRenderTarget, m_pZBuffer))
         {
-            const std::uint64_t nDrawnSoFar = m_rasterizer.GetPixelsDrawn() - m_nPixelsAtQueueStart;
-            m_rasterizer.Discard();
-            m_rasterizer.AddPixelsDrawn(m_repeat.Restore(m_pRenderTarget, m_pZBuffer) - nDrawnSoFar);
-            m_repeat.BeginQueue();
+            KeepQueueAsLast();
+            RestoreQueue();
         }
         else
         {
-            m_rasterizer.DrawQueue();
-            m_repeat.Drawn(m_pRenderTarget, m_pZBuffer, m_rasterizer.GetPixelsDrawn() - m_nPixelsAtQueueStart);
+            SetUpQueue(pPool);
+            m_repeat.SettingUp();
+            m_rasterizer.DescribeQueue(m_repeat);
+            if (m_repeat.CanRestore(m_pRenderTarget, m_pZBuffer))
+                RestoreQueue();
+            else
+            {
+                m_rasterizer.DrawQueue();
+                m_repeat.Drawn(m_pRenderTarget, m_pZBuffer, m_rasterizer.GetPixelsDrawn() - m_nPixelsAtQueueStart);
+            }
         }
     }
     m_nPixelsAtQueueStart = m_rasterizer.GetPixelsDrawn();
     for (const SurfacePtr& p : m_aHeld)
         p->EndPendingDrawing(this);
     m_aHeld.clear();
+}
+
+void CDirect3DDevice::RestoreQueue()
+{
+    // The pixels the kept flush counted are counted again, less any the rasterizer drew already (a change of
+    // target drew part of the queue).
+    const std::uint64_t nDrawnSoFar = m_rasterizer.GetPixelsDrawn() - m_nPixelsAtQueueStart;
+    m_rasterizer.Discard();
+    m_rasterizer.AddPixelsDrawn(m_repeat.Restore(m_pRenderTarget, m_pZBuffer) - nDrawnSoFar);
+    m_repeat.BeginQueue();
 }
 
 void CDirect3DDevice::ClearSurface(const SurfacePtr& pSurface, const RECT* pRect, DWORD dwRaw)
@@ -934,37 +950,63 @@ void CDirect3DDevice::SetUpQueued(CWorkerPool* pPool)
 {
     if (m_aDraws.empty() && m_aRowPieces.empty())
         return;
+    // Drawn apart from the flush that describes the queue: that one is neither kept nor restored, and the next
+    // queue is compared with this one only once that one is drawn.
+    m_repeat.Unknown();
+    TransformQueue(pPool);
+    SetUpQueue(pPool);
+}
+
+bool CDirect3DDevice::TransformQueue(CWorkerPool* pPool)
+{
     if (m_aClip.size() < m_nVertices)
     {
         m_aClip.resize(m_nVertices);
         m_aOutcodes.resize(m_nVertices);
         m_aProjected.resize(m_nVertices);
     }
-    // Each vertex and each job's batch is written by one job alone, so the results do not depend on which
+    // Each vertex and each job's results are written by one job alone, so the results do not depend on which
     // thread runs which job: the frame is the one a single thread draws.
-    // The row work's preparations come after the vertex jobs in the same round.
-    const std::size_t nVertexJobs = m_aVertexJobs.size();
-    m_aJobLights.resize(nVertexJobs);
-    RunJobs(m_nVertices >= MIN_PARALLEL_VERTICES || m_aRowPieces.size() > 1 ? pPool : nullptr,
-            nVertexJobs + m_aRowPieces.size(),
-            [this, nVertexJobs](std::size_t i)
+    const std::size_t nJobs = m_aVertexJobs.size();
+    m_aJobLights.resize(nJobs);
+    m_aJobSetsUpAsBefore.resize(nJobs);
+    RunJobs(m_nVertices >= MIN_PARALLEL_VERTICES ? pPool : nullptr, nJobs,
+            [this](std::size_t i)
             {
-                if (i >= nVertexJobs)
+                if (KeepsLastResults(i))
                 {
-                    const SRowPiece& piece = m_aRowPieces[i - nVertexJobs];
-                    piece.pWork->PrepareRows(piece.nPiece);
+                    m_aJobSetsUpAsBefore[i] = 1;
                     return;
                 }
                 const SVertexJob& job = m_aVertexJobs[i];
-                if (!KeepsLastResults(i))
-                    m_aJobLights[i] = TransformVertices(m_aDraws[job.nDraw], job.dwBegin, job.dwEnd);
+                const STransformed result =
+                    TransformVertices(m_aDraws[job.nDraw], job.dwBegin, job.dwEnd, InSameSlotsAsLast(i));
+                m_aJobLights[i] = result.nReach;
+                m_aJobSetsUpAsBefore[i] = result.bSetsUpAsBefore ? 1 : 0;
             });
+    return std::all_of(m_aJobSetsUpAsBefore.begin(), m_aJobSetsUpAsBefore.end(), [](std::uint8_t b) { return b != 0; });
+}
+
+void CDirect3DDevice::SetUpQueue(CWorkerPool* pPool)
+{
+    if (m_aDraws.empty() && m_aRowPieces.empty())
+        return;
+    m_aUsed.assign(m_nVertices, 0);
+    // The row work's preparations come after the triangle jobs in the same round.
     std::size_t nTriangles = 0;
     for (const STriangleJob& job : m_aTriangleJobs)
         nTriangles += job.dwTriangles;
-    RunJobs(nTriangles >= MIN_PARALLEL_TRIANGLES ? pPool : nullptr, m_aTriangleJobs.size(),
-            [this](std::size_t i)
+    const std::size_t nTriangleJobs = m_aTriangleJobs.size();
+    RunJobs(nTriangles >= MIN_PARALLEL_TRIANGLES || m_aRowPieces.size() > 1 ? pPool : nullptr,
+            nTriangleJobs + m_aRowPieces.size(),
+            [this, nTriangleJobs](std::size_t i)
             {
+                if (i >= nTriangleJobs)
+                {
+                    const SRowPiece& piece = m_aRowPieces[i - nTriangleJobs];
+                    piece.pWork->PrepareRows(piece.nPiece);
+                    return;
+                }
                 const STriangleJob& job = m_aTriangleJobs[i];
                 for (std::uint32_t k = job.nFirstPiece; k < job.nFirstPiece + job.nPieces; ++k)
                 {
@@ -972,7 +1014,11 @@ void CDirect3DDevice::SetUpQueued(CWorkerPool* pPool)
                     SetUpTriangles(job.nBatch, m_aDraws[piece.nDraw], piece.dwBegin, piece.dwEnd);
                 }
             });
-    // What the vertex jobs worked from is kept for the next flush to compare with.
+    KeepQueueAsLast();
+}
+
+void CDirect3DDevice::KeepQueueAsLast()
+{
     m_last.aDraws.swap(m_aDraws);
     m_last.aLighting.swap(m_aLighting);
     m_last.aLitLights.swap(m_aLitLights);
@@ -982,7 +1028,7 @@ void CDirect3DDevice::SetUpQueued(CWorkerPool* pPool)
     ClearQueue();
 }
 
-bool CDirect3DDevice::KeepsLastResults(std::size_t nJob)
+bool CDirect3DDevice::InSameSlotsAsLast(std::size_t nJob) const
 {
     if (nJob >= m_last.aVertexJobs.size())
         return false;
@@ -990,10 +1036,18 @@ bool CDirect3DDevice::KeepsLastResults(std::size_t nJob)
     const SVertexJob& lastJob = m_last.aVertexJobs[nJob];
     const SQueuedDraw& draw = m_aDraws[job.nDraw];
     const SQueuedDraw& last = m_last.aDraws[lastJob.nDraw];
+    return job.dwBegin == lastJob.dwBegin && job.dwEnd == lastJob.dwEnd && draw.nFirstVertex == last.nFirstVertex &&
+           draw.TransformsAs(last);
+}
+
+bool CDirect3DDevice::KeepsLastResults(std::size_t nJob)
+{
     // The results stay where the last flush wrote them: only a job over the same slots finds its own.
-    if (job.dwBegin != lastJob.dwBegin || job.dwEnd != lastJob.dwEnd || draw.nFirstVertex != last.nFirstVertex ||
-        !draw.TransformsAs(last))
+    if (!InSameSlotsAsLast(nJob))
         return false;
+    const SVertexJob& job = m_aVertexJobs[nJob];
+    const SQueuedDraw& draw = m_aDraws[job.nDraw];
+    const SQueuedDraw& last = m_last.aDraws[m_last.aVertexJobs[nJob].nDraw];
     const std::size_t nStride = draw.bTransformed ? sizeof(D3DTLVERTEX) : VERTEX_BYTES;
     if (std::memcmp(m_aVertexBytes.data() + draw.nVertexBytes + job.dwBegin * nStride,
                     m_last.aVertexBytes.data() + last.nVertexBytes + job.dwBegin * nStride,
@@ -1222,8 +1276,22 @@ CDirect3DDevice::LightMask CDirect3DDevice::LightFour(const SLightingSetup& ligh
     return nReach;
 }
 
-CDirect3DDevice::LightMask CDirect3DDevice::TransformVertices(const SQueuedDraw& draw, DWORD dwBegin, DWORD dwEnd)
+namespace
 {
+/// Whether a vertex's new results set up a triangle as its old ones did: the same bytes up to its colours, and the
+/// same colours too where a triangle used it.
+template <class TVertex> bool SetsUpAlike(const TVertex& before, const TVertex& after, bool bUsed)
+{
+    static_assert(offsetof(TVertex, c) + sizeof(TVertex::c) == sizeof(TVertex), "the colours end the vertex");
+    return std::memcmp(&before, &after, bUsed ? sizeof(TVertex) : offsetof(TVertex, c)) == 0;
+}
+} // namespace
+
+CDirect3DDevice::STransformed CDirect3DDevice::TransformVertices(const SQueuedDraw& draw, DWORD dwBegin, DWORD dwEnd,
+                                                                 bool bCompare)
+{
+    // While bCompare holds, each vertex's old results are kept aside and compared with its new ones.
+    STransformed result{0, bCompare};
     const BYTE* pVertices = m_aVertexBytes.data() + draw.nVertexBytes;
     SClipVertex* pClip = m_aClip.data() + draw.nFirstVertex;
     BYTE* pOutcodes = m_aOutcodes.data() + draw.nFirstVertex;
@@ -1235,6 +1303,7 @@ CDirect3DDevice::LightMask CDirect3DDevice::TransformVertices(const SQueuedDraw&
             D3DTLVERTEX v;
             std::memcpy(&v, pVertices + i * sizeof(D3DTLVERTEX), sizeof(v));
             SRasterVertex& r = pProjected[i];
+            const SRasterVertex before = r;
             r.x = v.sx;
             r.y = v.sy;
             r.z = v.sz;
@@ -1246,17 +1315,19 @@ CDirect3DDevice::LightMask CDirect3DDevice::TransformVertices(const SQueuedDraw&
             if (draw.bWhite)
                 r.c[0] = r.c[1] = r.c[2] = 255.0f;
             pOutcodes[i] = 0;
+            result.bSetsUpAsBefore = result.bSetsUpAsBefore && SetsUpAlike(before, r, WasUsed(draw.nFirstVertex + i));
         }
-        return 0;
+        return result;
     }
 
     const D3DMATRIX& clip = draw.clip;
     float aGroupColors[4][7];
-    LightMask nReach = 0;
     for (DWORD i = dwBegin; i < dwEnd; ++i)
     {
         const BYTE* p = pVertices + i * VERTEX_BYTES;
         SClipVertex& o = pClip[i];
+        const SClipVertex before = o;
+        const BYTE nCodeBefore = pOutcodes[i];
         SVec3 pos;
         if (draw.dwFvf == D3DFVF_VERTEX)
         {
@@ -1275,7 +1346,7 @@ CDirect3DDevice::LightMask CDirect3DDevice::TransformVertices(const SQueuedDraw&
                     for (DWORD j = 0; j < 4; ++j)
                         std::memcpy(&aGroup[j], pVertices + std::min(i + j, dwEnd - 1) * VERTEX_BYTES,
                                     sizeof(D3DVERTEX));
-                    nReach |= LightFour(m_aLighting[draw.nLighting], draw.world, aGroup, aGroupColors);
+                    result.nReach |= LightFour(m_aLighting[draw.nLighting], draw.world, aGroup, aGroupColors);
                 }
                 std::copy(aGroupColors[(i - dwBegin) % 4], aGroupColors[(i - dwBegin) % 4] + 7, o.c);
             }
@@ -1315,8 +1386,11 @@ CDirect3DDevice::LightMask CDirect3DDevice::TransformVertices(const SQueuedDraw&
         pOutcodes[i] = code;
         if (code == 0)
             ProjectVertex(draw, o, pProjected[i]);
+        // A vertex in view is set up from its projection, which the same draw makes alike from alike results.
+        result.bSetsUpAsBefore =
+            result.bSetsUpAsBefore && code == nCodeBefore && SetsUpAlike(before, o, WasUsed(draw.nFirstVertex + i));
     }
-    return nReach;
+    return result;
 }
 
 void CDirect3DDevice::ProjectVertex(const SQueuedDraw& draw, const SClipVertex& in, SRasterVertex& out)
@@ -1371,16 +1445,25 @@ void CDirect3DDevice::DrawTriangle(int nBatch, const SQueuedDraw& draw, DWORD i0
         const SRasterVertex& a = pProjected[i0];
         const SRasterVertex& b = pProjected[i1];
         const SRasterVertex& c = pProjected[i2];
-        if (!IsCulled(draw, (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)))
-            m_rasterizer.DrawTriangle(nBatch, a, b, c);
+        if (!IsCulled(draw, (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) &&
+            m_rasterizer.DrawTriangle(nBatch, a, b, c))
+            MarkUsed(draw, i0, i1, i2);
         return;
     }
     const SClipVertex* pClip = m_aClip.data() + draw.nFirstVertex;
     const SClipVertex* in[3] = {&pClip[i0], &pClip[i1], &pClip[i2]};
-    DrawClipped(nBatch, draw, in);
+    if (DrawClipped(nBatch, draw, in))
+        MarkUsed(draw, i0, i1, i2);
 }
 
-void CDirect3DDevice::DrawClipped(int nBatch, const SQueuedDraw& draw, const SClipVertex* pIn[3])
+void CDirect3DDevice::MarkUsed(const SQueuedDraw& draw, DWORD i0, DWORD i1, DWORD i2)
+{
+    // Triangles of several batches may share a vertex: each marks it on its own thread.
+    for (const DWORD i : {i0, i1, i2})
+        std::atomic_ref<std::uint8_t>(m_aUsed[draw.nFirstVertex + i]).store(1, std::memory_order_relaxed);
+}
+
+bool CDirect3DDevice::DrawClipped(int nBatch, const SQueuedDraw& draw, const SClipVertex* pIn[3])
 {
     // Sutherland-Hodgman against the planes a vertex is outside of; each plane adds at most one vertex.
     constexpr int MAX_POLY = 3 + 6;
@@ -1440,12 +1523,12 @@ void CDirect3DDevice::DrawClipped(int nBatch, const SQueuedDraw& draw, const SCl
         cur ^= 1;
     }
     if (n < 3)
-        return;
+        return false;
     SRasterVertex aOut[MAX_POLY];
     for (int i = 0; i < n; ++i)
     {
         if (!(aBuf[cur][i].w > 0))
-            return;
+            return false;
         ProjectVertex(draw, aBuf[cur][i], aOut[i]);
     }
     // The polygon is convex and flat: its shoelace area gives the winding of every fan triangle.
@@ -1457,7 +1540,9 @@ void CDirect3DDevice::DrawClipped(int nBatch, const SQueuedDraw& draw, const SCl
         fArea2 += a.x * b.y - b.x * a.y;
     }
     if (IsCulled(draw, fArea2))
-        return;
+        return false;
+    bool bQueued = false;
     for (int i = 1; i + 1 < n; ++i)
-        m_rasterizer.DrawTriangle(nBatch, aOut[0], aOut[i], aOut[i + 1]);
+        bQueued = m_rasterizer.DrawTriangle(nBatch, aOut[0], aOut[i], aOut[i + 1]) || bQueued;
+    return bQueued;
 }

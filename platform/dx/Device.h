@@ -81,7 +81,8 @@ using ViewportPtr = std::shared_ptr<CDirect3DViewport>;
 
 /// Work on the pixels of the render target and its depth buffer that the device does in order with what it draws:
 /// each queued piece is prepared once (the pieces side by side, with the drawing's set-up, on the drawing threads),
-/// then drawn band by band in its place among the triangles, each band's rows by one thread, and told when done.
+/// then drawn band by band in its place among the triangles, each band's rows by one thread, and told when done. A
+/// flush restored from the pixels it kept tells a piece it is done without preparing or drawing it.
 class IRowWork
 {
 public:
@@ -215,10 +216,20 @@ private:
     bool PrepareRaster(SQueuedDraw& draw);
     /// Marks a surface as read or written by the queued drawing and keeps it alive until that is drawn.
     void HoldForDrawing(const SurfacePtr& pSurface);
-    /// Draws what is queued and lets go of the surfaces it used.
+    /// Draws what is queued, or restores the kept flush it repeats, and lets go of the surfaces it used.
     void FinishDrawing() override;
-    /// Transforms the queued draws' vertices and prepares the row work, then sets up the triangles.
+    /// Writes the kept flush's pixels in place of the queue, which is dropped.
+    void RestoreQueue();
+    /// The rasterizer draws the queue itself (its target or threads change): TransformQueue, then SetUpQueue.
     void SetUpQueued(CWorkerPool* pPool) override;
+    /// Transforms and lights the queued draws' vertices (on the pool's threads when it is not null); whether every
+    /// vertex job's results set up the triangles the last flush's set up.
+    bool TransformQueue(CWorkerPool* pPool);
+    /// Sets up the queued triangles into their batches and prepares the row work, then keeps the queue's inputs
+    /// as the last flush's.
+    void SetUpQueue(CWorkerPool* pPool);
+    /// Keeps what the vertex jobs worked from for the next flush to compare with, and empties the queue.
+    void KeepQueueAsLast();
     void DrawQueuedRows(int nEntry, int yBegin, int yEnd) override;
     void QueuedDone() override;
     /// Clears rc (null: the whole surface) of the target or depth buffer with a raw value.
@@ -234,9 +245,17 @@ private:
     /// Queues the draw's triangles in pieces of at most a job's size, each in the batch of the job it joins.
     void QueueTriangles(std::uint32_t nDraw, DWORD dwTriangles);
     std::uint32_t AddLighting();
-    /// Transforms and lights a draw's vertices [dwBegin, dwEnd); returns which of the draw's lights reach one of
-    /// them (bit k for its k-th light).
-    LightMask TransformVertices(const SQueuedDraw& draw, DWORD dwBegin, DWORD dwEnd);
+    /// Transforms and lights a draw's vertices [dwBegin, dwEnd); the lights that reach one of them (bit k for the
+    /// draw's k-th light).
+    struct STransformed
+    {
+        LightMask nReach = 0;         // which lights reach one of the vertices
+        bool bSetsUpAsBefore = false; // the triangles set up from them are the last flush's
+    };
+    /// With bCompare (the job's slots hold the last flush's results of the same draw), also finds whether the
+    /// results set up the triangles the old ones did: the same positions, outcodes and texture coordinates, and
+    /// the same colours where the last set-up used the vertex.
+    STransformed TransformVertices(const SQueuedDraw& draw, DWORD dwBegin, DWORD dwEnd, bool bCompare);
     /// The lit colours of four vertices (diffuse r, g, b, a and specular r, g, b, 0..255), worked out side by side;
     /// returns which of the lights reach one of them.
     LightMask LightFour(const SLightingSetup& light, const D3DMATRIX& world, const D3DVERTEX* pVertices,
@@ -244,12 +263,20 @@ private:
     /// Whether a vertex job's results from the last flush, still in place, hold for this flush's job of the same
     /// number: the same vertices in the same slots, transformed and lit alike. Its lights' mask is carried over.
     bool KeepsLastResults(std::size_t nJob);
+    /// Whether the last flush's job of the same number transformed the same draw's vertices into the same slots
+    /// alike, so that its results are still in place for this one's to be compared with.
+    bool InSameSlotsAsLast(std::size_t nJob) const;
+    /// Marks a queued triangle's vertices as used by the set-up.
+    void MarkUsed(const SQueuedDraw& draw, DWORD i0, DWORD i1, DWORD i2);
+    /// Whether the last set-up used the vertex in the slot (in a triangle neither outside nor culled).
+    bool WasUsed(std::size_t nSlot) const { return nSlot >= m_aUsed.size() || m_aUsed[nSlot] != 0; }
     /// Sets up a draw's triangles [dwBegin, dwEnd) into a batch; safe on several threads at once, each with a
     /// batch of its own.
     void SetUpTriangles(int nBatch, const SQueuedDraw& draw, DWORD dwBegin, DWORD dwEnd);
     /// Culls, clips and queues one triangle of a draw (its vertices by the draw's numbers) into a batch.
     void DrawTriangle(int nBatch, const SQueuedDraw& draw, DWORD i0, DWORD i1, DWORD i2);
-    void DrawClipped(int nBatch, const SQueuedDraw& draw, const SClipVertex* pIn[3]);
+    /// Clips a triangle to the view and queues what is left; whether any of it was queued.
+    bool DrawClipped(int nBatch, const SQueuedDraw& draw, const SClipVertex* pIn[3]);
     static void ProjectVertex(const SQueuedDraw& draw, const SClipVertex& in, SRasterVertex& out);
     static bool IsCulled(const SQueuedDraw& draw, float fArea2);
 
@@ -285,8 +312,10 @@ private:
         DDSURFACEDESC2 target, depth;
     };
     std::vector<SRowPiece> m_aRowPieces;
-    std::size_t m_nVertices = 0;         // queued vertices: the first of these slots are in use
-    std::vector<LightMask> m_aJobLights; // per vertex job: the lights that reach its vertices
+    std::size_t m_nVertices = 0;                    // queued vertices: the first of these slots are in use
+    std::vector<LightMask> m_aJobLights;            // per vertex job: the lights that reach its vertices
+    std::vector<std::uint8_t> m_aJobSetsUpAsBefore; // per vertex job: its results set up the last triangles
+    std::vector<std::uint8_t> m_aUsed;              // per slot: the last set-up used the vertex
     std::vector<SClipVertex> m_aClip;
     std::vector<BYTE> m_aOutcodes;
     std::vector<SRasterVertex> m_aProjected;

@@ -21,6 +21,7 @@ void CFlushRepeat::BeginQueue()
 {
     m_now.aBytes.clear();
     m_now.aSurfaces.clear();
+    m_now.nSetUpAt = 0;
     m_bMatching = true;
     m_nMatched = 0;
     m_bKnown = true;
@@ -84,9 +85,10 @@ bool CFlushRepeat::Described(const SurfacePtr& pDepth) const
     return m_bKnown && m_bTargetCleared && (pDepth == nullptr || m_bDepthCleared);
 }
 
-bool CFlushRepeat::CanRestore(const SurfacePtr& pTarget, const SurfacePtr& pDepth) const
+bool CFlushRepeat::CanRestoreAt(std::size_t nLength, const SurfacePtr& pTarget, const SurfacePtr& pDepth) const
 {
-    return m_bKept && Described(pDepth) && RepeatsLast() && Fits(pTarget, m_aTarget) &&
+    return m_bKept && Described(pDepth) && m_bMatching && m_nMatched == nLength &&
+           m_now.aSurfaces == m_last.aSurfaces && Fits(pTarget, m_aTarget) &&
            (pDepth == nullptr || Fits(pDepth, m_aDepth));
 }
 
@@ -115,7 +117,9 @@ void CFlushRepeat::Drawn(const SurfacePtr& pTarget, const SurfacePtr& pDepth, st
         m_aDepth = {};
     }
     m_bLastKnown = bKnown;
-    if (!RepeatsLast())
+    if (RepeatsLast())
+        m_last.nSetUpAt = m_now.nSetUpAt;
+    else
     {
         WriteOut();
         std::swap(m_last, m_now);

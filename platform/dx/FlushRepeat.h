@@ -9,7 +9,9 @@
 // Only a flush that begins by clearing the whole target and depth buffer is described: what lay under it cannot
 // show through. A flush found equal to the previous one is drawn once more and then kept (its target and depth
 // pixels, and the pixels it counted), and every further equal flush is restored from what was kept. Frames that
-// change therefore pay for a description only, never for a copy of their pixels.
+// change therefore pay for a description only, never for a copy of their pixels. Where the set-up begins in a
+// description is kept too: a queue described as the kept flush up to there, whose vertices the device finds would
+// set up the same triangles, is restored without being set up.
 #pragma once
 
 #include "platform/dx/DxTypes.h"
@@ -42,8 +44,19 @@ public:
     }
     void AddBytes(const void* p, std::size_t nBytes);
 
+    /// The bytes from here on describe the set-up queue.
+    void SettingUp() { m_now.nSetUpAt = Length(); }
     /// Whether the queue is described and equal to the kept flush: then Restore draws it.
-    bool CanRestore(const SurfacePtr& pTarget, const SurfacePtr& pDepth) const;
+    bool CanRestore(const SurfacePtr& pTarget, const SurfacePtr& pDepth) const
+    {
+        return CanRestoreAt(m_last.aBytes.size(), pTarget, pDepth);
+    }
+    /// Whether the queue, not set up yet, is described as the kept flush was up to its set-up: then Restore draws
+    /// it, if its triangles would be set up as the kept flush's were.
+    bool CanRestoreBeforeSetUp(const SurfacePtr& pTarget, const SurfacePtr& pDepth) const
+    {
+        return CanRestoreAt(m_last.nSetUpAt, pTarget, pDepth);
+    }
     /// Writes the kept pixels into the target and depth buffer; the pixels the kept flush counted.
     std::uint64_t Restore(const SurfacePtr& pTarget, const SurfacePtr& pDepth) const;
     /// After the queue was drawn (nPixels counted): keeps its pixels when it repeats the flush before it.
@@ -54,8 +67,13 @@ private:
     {
         std::vector<BYTE> aBytes;
         std::vector<SurfacePtr> aSurfaces;
+        std::size_t nSetUpAt = 0; // where the set-up queue's bytes begin
     };
+    /// The bytes of the queue's description so far.
+    std::size_t Length() const { return m_bMatching ? m_nMatched : m_now.aBytes.size(); }
     bool Described(const SurfacePtr& pDepth) const;
+    /// Whether the description so far is the kept flush's first nLength bytes, and the kept pixels fit.
+    bool CanRestoreAt(std::size_t nLength, const SurfacePtr& pTarget, const SurfacePtr& pDepth) const;
     /// Whether the queue so far is described as the last flush was, to the end.
     bool RepeatsLast() const;
     /// Copies the part of the last description the queue repeated into its own, which goes on from there.

@@ -243,10 +243,10 @@ int CRasterizer::GetLastBatch()
 // Set-up and binning
 // ---------------------------------------------------------------------------------------------------------------------
 
-void CRasterizer::DrawTriangle(int nBatch, const SRasterVertex& a, const SRasterVertex& b, const SRasterVertex& c)
+bool CRasterizer::DrawTriangle(int nBatch, const SRasterVertex& a, const SRasterVertex& b, const SRasterVertex& c)
 {
     if (m_target.pColor == nullptr || m_nBands == 0)
-        return;
+        return false;
     // Sort by y; ties keep their order, which does not matter: a horizontal edge is never walked.
     const SRasterVertex* v[3] = {&a, &b, &c};
     if (v[1]->y < v[0]->y)
@@ -263,10 +263,10 @@ void CRasterizer::DrawTriangle(int nBatch, const SRasterVertex& a, const SRaster
     const float dx2 = p2.x - p0.x, dy2 = p2.y - p0.y;
     const float fArea2 = dx1 * dy2 - dx2 * dy1;
     if (!(std::fabs(fArea2) > 1e-12f) || !std::isfinite(fArea2))
-        return;
+        return false;
     for (const SRasterVertex* p : v)
         if (!(std::fabs(p->x) < MAX_COORD && std::fabs(p->y) < MAX_COORD))
-            return;
+            return false;
 
     const RECT& rcClip = m_target.rcClip;
     // Scanlines whose centres lie in [top, bottom), clipped.
@@ -275,7 +275,7 @@ void CRasterizer::DrawTriangle(int nBatch, const SRasterVertex& a, const SRaster
     const int xLeft = std::max(FastFloor(std::min({p0.x, p1.x, p2.x})), static_cast<int>(rcClip.left));
     const int xRight = std::min(FastCeil(std::max({p0.x, p1.x, p2.x})) + 1, static_cast<int>(rcClip.right));
     if (yTop >= yBottom || xLeft >= xRight)
-        return;
+        return false;
 
     // Set up in place in the queue: copying a triangle just written field by field stalls, as the copy's wide
     // loads wait for the many narrow stores.
@@ -316,6 +316,7 @@ void CRasterizer::DrawTriangle(int nBatch, const SRasterVertex& a, const SRaster
 
     batch.dArea += static_cast<double>(t.xRight - t.xLeft) * static_cast<double>(t.yBottom - t.yTop);
     batch.Bin(nIndex, t.yTop / BAND_HEIGHT, (t.yBottom - 1) / BAND_HEIGHT);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -358,14 +359,9 @@ std::uint64_t CRasterizer::DrawBand(int nBand) const
 
 void CRasterizer::Flush()
 {
-    SetUpQueue();
-    DrawQueue();
-}
-
-void CRasterizer::SetUpQueue()
-{
     if (m_pWork != nullptr)
-        m_pWork->SetUpQueued(m_nThreads > 1 ? GetPool() : nullptr);
+        m_pWork->SetUpQueued(GetPool());
+    DrawQueue();
 }
 
 void CRasterizer::DescribeQueue(CFlushRepeat& key) const

@@ -136,8 +136,9 @@ public:
     void SealLastBatch() { m_bSealed = true; }
     /// What the flush sets up first and whose rows entries it draws (null: nothing).
     void SetQueuedWork(IQueuedWork* pWork) { m_pWork = pWork; }
-    /// Sets up and queues one triangle of either winding in a batch (culling is the caller's business).
-    void DrawTriangle(int nBatch, const SRasterVertex& a, const SRasterVertex& b, const SRasterVertex& c);
+    /// Sets up and queues one triangle of either winding in a batch (culling is the caller's business); false when
+    /// it covers no pixel of the clip rectangle and is dropped.
+    bool DrawTriangle(int nBatch, const SRasterVertex& a, const SRasterVertex& b, const SRasterVertex& c);
     void DrawTriangle(const SRasterVertex& a, const SRasterVertex& b, const SRasterVertex& c)
     {
         DrawTriangle(GetLastBatch(), a, b, c);
@@ -148,10 +149,8 @@ public:
     /// Queues the rows [nTop, nBottom) of the clip rectangle's width as a rows entry of the queued work, in order
     /// with the triangles.
     void Rows(int nEntry, int nTop, int nBottom);
-    /// Draws every queued triangle and fill: SetUpQueue, then DrawQueue.
+    /// Draws every queued triangle and fill: has the queued work set up its triangles, then DrawQueue.
     void Flush();
-    /// Has the queued work set up its triangles into their batches.
-    void SetUpQueue();
     /// Appends to key the set-up queue as it is drawn: the batches' triangles and their bins, the fills and rows.
     void DescribeQueue(CFlushRepeat& key) const;
     /// Draws the set-up queue.

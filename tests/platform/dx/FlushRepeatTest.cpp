@@ -13,10 +13,11 @@ class CBandWork : public IRowWork
 {
 public:
     DWORD dwColour = 0xFF00FF00;
-    bool bDescribed = true;      // whether it tells what its rows come from
-    std::atomic<int> nDrawn = 0; // calls of DrawRows: a restored flush makes none
+    bool bDescribed = true;         // whether it tells what its rows come from
+    std::atomic<int> nPrepared = 0; // calls of PrepareRows: a flush restored before its set-up makes none
+    std::atomic<int> nDrawn = 0;    // calls of DrawRows: a restored flush makes none
 
-    void PrepareRows(int) override {}
+    void PrepareRows(int) override { ++nPrepared; }
     void DrawRows(int, const DDSURFACEDESC2& target, const DDSURFACEDESC2&, LONG yBegin, LONG yEnd) override
     {
         ++nDrawn;
@@ -39,8 +40,21 @@ struct SFrameInput
     float fRight = 50;
     DWORD dwBlend = FALSE;
     DWORD dwTexel = 0xFF8040C0;
+    D3DCOLOR dwHidden = 0xFF123456; // of two triangles facing away, culled, and one beside the target
+    bool bHiddenFaces = false;      // the two are turned to face the eye
     CBandWork band;
 };
+
+/// An untransformed vertex at a pixel of the 64 by 64 target (the device's transforms are the identity).
+D3DLVERTEX Lv(float x, float y, D3DCOLOR color)
+{
+    D3DLVERTEX v;
+    v.x = x / 32 - 1;
+    v.y = 1 - y / 32;
+    v.z = 0.5f;
+    v.color = color;
+    return v;
+}
 
 class CFlushRepeatTest : public CRenderFixture
 {
@@ -65,6 +79,19 @@ protected:
         const D3DTLVERTEX strip[] = {Tl(4, 4, in.dwCorner, 0.5f, 0, 0), Tl(in.fRight, 6, 0xFF0000FF, 0.5f, 1, 0),
                                      Tl(6, 58, 0xFFFFFFFF, 0.5f, 0, 1), Tl(in.fRight, 60, 0xFF00FF00, 0.5f, 1, 1)};
         EXPECT_EQ(D3D_OK, device.DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, strip, 4, 0));
+        // Counter-clockwise on screen: culled unless turned.
+        D3DTLVERTEX back[] = {Tl(52, 4, in.dwHidden), Tl(52, 30, in.dwHidden), Tl(62, 6, in.dwHidden)};
+        D3DLVERTEX backUntransformed[] = {Lv(52, 34, in.dwHidden), Lv(52, 60, in.dwHidden), Lv(62, 36, in.dwHidden)};
+        if (in.bHiddenFaces)
+        {
+            std::swap(back[1], back[2]);
+            std::swap(backUntransformed[1], backUntransformed[2]);
+        }
+        EXPECT_EQ(D3D_OK, device.DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, back, 3, 0));
+        EXPECT_EQ(D3D_OK, device.DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_LVERTEX, backUntransformed, 3, 0));
+        // Facing, but beside the target.
+        const D3DTLVERTEX beside[] = {Tl(70, 4, in.dwHidden), Tl(90, 6, in.dwHidden), Tl(70, 30, in.dwHidden)};
+        EXPECT_EQ(D3D_OK, device.DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, beside, 3, 0));
         EXPECT_EQ(D3D_OK, device.QueueRows(in.band, 0, 10, 30));
         EXPECT_EQ(D3D_OK, device.EndScene());
         std::vector<DWORD> aPixels;
@@ -116,14 +143,39 @@ TEST_F(CFlushRepeatTest, RepeatedFramesAreTheFreshlyDrawnFrame)
     const auto fresh = FreshFrame(in);
     for (int i = 0; i < 5; ++i) // drawn until one is kept, then restored: the last ones do no row work
     {
+        const int nPreparedBefore = in.band.nPrepared;
         const int nDrawnBefore = in.band.nDrawn;
         const auto frame = Frame(in);
         EXPECT_EQ(fresh.first, frame.first) << "frame " << i;
         EXPECT_EQ(fresh.second, frame.second) << "frame " << i;
         if (i >= 3)
         {
+            EXPECT_EQ(nPreparedBefore, in.band.nPrepared) << "frame " << i;
             EXPECT_EQ(nDrawnBefore, in.band.nDrawn) << "frame " << i;
         }
+    }
+}
+
+TEST_F(CFlushRepeatTest, VerticesNoTriangleUsesChangeNothingAndAreNotSetUp)
+{
+    SFrameInput in;
+    for (int i = 0; i < 3; ++i)
+        Frame(in);
+    in.dwHidden = 0xFFFFFF00; // only triangles that cover no pixel have the colour
+    const auto fresh = FreshFrame(in);
+    SFrameInput facing;
+    facing.dwHidden = in.dwHidden;
+    facing.bHiddenFaces = true;
+    const std::vector<DWORD> aFacing = FreshFrame(facing).first;
+    for (const std::size_t nPixel : {10 * 64 + 54, 40 * 64 + 54}) // inside each, were they turned
+        ASSERT_NE(fresh.first[nPixel], aFacing[nPixel]) << nPixel;
+    for (int i = 0; i < 2; ++i)
+    {
+        const int nPreparedBefore = in.band.nPrepared;
+        const auto frame = Frame(in);
+        EXPECT_EQ(fresh.first, frame.first) << "frame " << i;
+        EXPECT_EQ(fresh.second, frame.second) << "frame " << i;
+        EXPECT_EQ(nPreparedBefore, in.band.nPrepared) << "frame " << i;
     }
 }
 
@@ -140,6 +192,7 @@ TEST_F(CFlushRepeatTest, AFrameWithAnyInputChangedIsDrawnAfresh)
         {"render state", [](SFrameInput& in) { in.dwBlend = TRUE; }},
         {"texels", [](SFrameInput& in) { in.dwTexel = 0xFF10E010; }},
         {"described row work", [](SFrameInput& in) { in.band.dwColour = 0xFFFF00FF; }},
+        {"culled triangles turned to face", [](SFrameInput& in) { in.bHiddenFaces = true; }},
     };
     for (const SCase& c : aCases)
     {
