@@ -25,6 +25,15 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
+/// How many times the text occurs in the log.
+int CountInLog(const std::string& strLog, const std::string& strText)
+{
+    int nCount = 0;
+    for (std::size_t nAt = strLog.find(strText); nAt != std::string::npos; nAt = strLog.find(strText, nAt + 1))
+        ++nCount;
+    return nCount;
+}
+
 /// A run in a folder prepared with tables.dat from an earlier run.
 class CBenchRun : public CProgramRun
 {
@@ -37,6 +46,15 @@ public:
         const auto deadline = Clock::now() + std::chrono::seconds(60);
         while (!std::filesystem::exists(path) && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return Clock::now();
+    }
+
+    /// Waits until the log holds the text n times; the time it did.
+    Clock::time_point WaitForLog(const std::string& strText, int n) const
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (CountInLog(Log(), strText) < n && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return Clock::now();
     }
 
@@ -69,15 +87,6 @@ public:
         return 0.0;
     }
 };
-
-/// How many times the text occurs in the log.
-int CountInLog(const std::string& strLog, const std::string& strText)
-{
-    int nCount = 0;
-    for (std::size_t nAt = strLog.find(strText); nAt != std::string::npos; nAt = strLog.find(strText, nAt + 1))
-        ++nCount;
-    return nCount;
-}
 
 void BM_StartToFirstFrame(benchmark::State& state)
 {
@@ -179,16 +188,17 @@ void BM_RestingAtTheAimCpu(benchmark::State& state)
     // The camera's flight to the table and its move to the cue ball in hand take their time, not frames: about 8 s
     // from the start, however fast frames come, so the frames are counted from well after that.
     constexpr int MS_TO_REST = 12000, FRAMES_COUNTED = 120;
+    // The frames are counted between two presses of a key the game at the aim does nothing with, which the log
+    // shows at once (a picture written to mark them would cost the program a time of its own).
+    const std::string strMark = "Input: key 0x15 pressed";
     for (auto _ : state)
     {
-        const auto ready = run.Root() / "ready.png", done = run.Root() / "done.png";
         // Escape ends the intro.
-        run.Start("frame 5 key press Escape\nat " + std::to_string(MS_TO_REST) + " png " + ready.string() +
-                  "\nframe +" + std::to_string(FRAMES_COUNTED) + " png " + done.string() +
-                  "\nat 120000 close\nanswer ok\n");
-        const auto t0 = CBenchRun::WaitForFile(ready);
+        run.Start("frame 5 key press Escape\nat " + std::to_string(MS_TO_REST) + " key press Y\nframe +" +
+                  std::to_string(FRAMES_COUNTED) + " key press Y\nat 120000 close\nanswer ok\n");
+        const auto t0 = run.WaitForLog(strMark, 1);
         const double dCpu0 = run.CpuSeconds();
-        const auto t1 = CBenchRun::WaitForFile(done);
+        const auto t1 = run.WaitForLog(strMark, 2);
         const double dSeconds = std::chrono::duration<double>(t1 - t0).count();
         const double dCpu = run.CpuSeconds() - dCpu0;
         dShare = dCpu / dSeconds;

@@ -970,14 +970,24 @@ bool CDirect3DDevice::TransformQueue(CWorkerPool* pPool)
     const std::size_t nJobs = m_aVertexJobs.size();
     m_aJobLights.resize(nJobs);
     m_aJobSetsUpAsBefore.resize(nJobs);
-    RunJobs(m_nVertices >= MIN_PARALLEL_VERTICES ? pPool : nullptr, nJobs,
-            [this](std::size_t i)
+    // The jobs whose results stay are found first, on this thread: at rest that is every job, and comparing is
+    // too little work to wake the pool's threads for.
+    m_aTransformJobs.clear();
+    std::size_t nToTransform = 0;
+    for (std::size_t i = 0; i < nJobs; ++i)
+    {
+        const bool bKeeps = KeepsLastResults(i);
+        m_aJobSetsUpAsBefore[i] = bKeeps ? 1 : 0;
+        if (!bKeeps)
+        {
+            m_aTransformJobs.push_back(static_cast<std::uint32_t>(i));
+            nToTransform += m_aVertexJobs[i].dwEnd - m_aVertexJobs[i].dwBegin;
+        }
+    }
+    RunJobs(nToTransform >= MIN_PARALLEL_VERTICES ? pPool : nullptr, m_aTransformJobs.size(),
+            [this](std::size_t k)
             {
-                if (KeepsLastResults(i))
-                {
-                    m_aJobSetsUpAsBefore[i] = 1;
-                    return;
-                }
+                const std::size_t i = m_aTransformJobs[k];
                 const SVertexJob& job = m_aVertexJobs[i];
                 const STransformed result =
                     TransformVertices(m_aDraws[job.nDraw], job.dwBegin, job.dwEnd, InSameSlotsAsLast(i));

@@ -220,6 +220,7 @@ private:
     void FinishDrawing() override;
     /// Writes the kept flush's pixels in place of the queue, which is dropped.
     void RestoreQueue();
+    bool HasQueued() const override { return !m_aDraws.empty() || !m_aRowPieces.empty(); }
     /// The rasterizer draws the queue itself (its target or threads change): TransformQueue, then SetUpQueue.
     void SetUpQueued(CWorkerPool* pPool) override;
     /// Transforms and lights the queued draws' vertices (on the pool's threads when it is not null); whether every
@@ -315,6 +316,7 @@ private:
     std::size_t m_nVertices = 0;                    // queued vertices: the first of these slots are in use
     std::vector<LightMask> m_aJobLights;            // per vertex job: the lights that reach its vertices
     std::vector<std::uint8_t> m_aJobSetsUpAsBefore; // per vertex job: its results set up the last triangles
+    std::vector<std::uint32_t> m_aTransformJobs;    // the vertex jobs whose last results do not stay
     std::vector<std::uint8_t> m_aUsed;              // per slot: the last set-up used the vertex
     std::vector<SClipVertex> m_aClip;
     std::vector<BYTE> m_aOutcodes;

@@ -132,11 +132,19 @@ void CRasterizer::SetTarget(const SRasterTarget& target)
 {
     if (target == m_target)
         return;
-    Flush();
+    if (HoldsTargetWork())
+        Flush();
     m_target = target;
     m_bNewContext = true;
     const bool bEmpty = target.rcClip.left >= target.rcClip.right;
     m_nBands = bEmpty ? 0 : std::max(0, (static_cast<int>(target.rcClip.bottom) + BAND_HEIGHT - 1) / BAND_HEIGHT);
+}
+
+bool CRasterizer::HoldsTargetWork() const
+{
+    const std::span<const SBatch> aBatches(m_aBatches.data(), static_cast<size_t>(m_nBatches));
+    return !m_aRows.empty() || (m_pWork != nullptr && m_pWork->HasQueued()) ||
+           std::any_of(aBatches.begin(), aBatches.end(), [](const SBatch& batch) { return !batch.aTriangles.empty(); });
 }
 
 void CRasterizer::SetTexture(const SRasterTexture& texture)

@@ -92,6 +92,8 @@ class IQueuedWork
 {
 public:
     virtual ~IQueuedWork() = default;
+    /// Whether anything is queued to be set up or prepared.
+    virtual bool HasQueued() const = 0;
     /// Sets up everything queued; pPool is null when the flush draws on one thread.
     virtual void SetUpQueued(CWorkerPool* pPool) = 0;
     /// Draws the rows [yBegin, yEnd) of a rows entry (on any drawing thread, one band's rows at a time).
@@ -119,8 +121,9 @@ public:
     CRasterizer(const CRasterizer&) = delete;
     CRasterizer& operator=(const CRasterizer&) = delete;
 
-    // Changing the target first draws what is queued; a texture or state applies to the triangles queued after it
-    // (the texels must stay as they are until the flush). Setting what is already set does nothing.
+    // Changing the target first draws what is queued for the old one (fills, which name their own surfaces, stay
+    // queued); a texture or state applies to the triangles queued after it (the texels must stay as they are until
+    // the flush). Setting what is already set does nothing.
     void SetTarget(const SRasterTarget& target);
     const SRasterTarget& GetTarget() const { return m_target; }
     void SetTexture(const SRasterTexture& texture);
@@ -207,6 +210,8 @@ private:
     {
         int nEntry, nTop, nBottom;
     };
+    /// Whether anything queued is drawn into the target: triangles, rows entries or work to set up.
+    bool HoldsTargetWork() const;
     /// Bins an entry over the rows [nTop, nBottom) into the last batch, counting its area.
     void BinRows(std::uint32_t nEntry, int nTop, int nBottom, double dArea);
 

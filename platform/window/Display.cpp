@@ -59,6 +59,7 @@ struct SWindowFrames
     std::vector<DWORD> aSpare;     // guarded by mutex: storage of a shown frame, for the owner's next
     bool bPending = false;         // guarded by mutex
     int nHanded = 0;               // guarded by mutex
+    int nDrawn = 0;                // guarded by mutex: frames drawn onto the screen
     bool bFullScreen = false;      // guarded by mutex
     bool bShownFullScreen = false; // guarded by mutex: the display shows it over the whole screen
 };
@@ -77,6 +78,7 @@ struct SShownWindow
     SFrame composed;         // that frame with the menu bar and the overlays drawn over it
     bool bOverlaid = false;  // a dialog or a menu shows over the frame
     bool bComposed = false;  // whether composed is what shows
+    bool bPresented = false; // the screen shows the frame raw holds, and nothing has covered or moved it since
     int nBand = 0;           // rows of the menu bar's band above the client area in what shows
     SWindowView view;        // the window as last told: the band's height changes its screen's size
     /// The last frame shown, kept for reading back: the band above the client area's rows.
@@ -635,6 +637,7 @@ void CDisplay::ApplyView(const SWindowView& view)
         return;
     SShownWindow& w = it->second;
     w.view = view;
+    w.bPresented = false;
     // A window that covers the screen shows its bar over its client area, else above it.
     const RECT rcDesktop = GetDesktopWindowRect();
     const std::shared_ptr<SWindowFrames> pFrames = Frames(view.hWnd);
@@ -763,21 +766,24 @@ void ShowSpare(SShownWindow& w, const SHandedFrame& handed)
     w.spare.nWidth = handed.nWidth;
     w.spare.nHeight = handed.nHeight;
     std::swap(w.raw, w.spare);
-    w.bUploaded = false;
+    w.bUploaded = w.bPresented = false;
 }
 } // namespace
 
 void CDisplay::Present(HWND hWnd, SShownWindow& w, SHandedFrame& handed)
 {
     // A picture of the frame's own size is shown as it was handed (its storage swapped for the last one's, which
-    // goes back to be filled again); else it is scaled into the frame here, unless it equals the picture raw was
-    // scaled from, as a game at rest hands frame after frame: then raw shows it already.
+    // goes back to be filled again); else it is scaled into the frame here. A game at rest hands the same picture
+    // frame after frame: one equal to raw's, or to the picture raw was scaled from, shows already.
     if (handed.nPictureWidth == handed.nWidth && handed.nPictureHeight == handed.nHeight &&
         handed.rcDest == RECT{0, 0, handed.nWidth, handed.nHeight})
     {
-        w.spare.aPixels.swap(handed.aPixels);
-        w.scaledFrom.aPixels.clear();
-        ShowSpare(w, handed);
+        if (w.raw.nWidth != handed.nWidth || w.raw.nHeight != handed.nHeight || w.raw.aPixels != handed.aPixels)
+        {
+            w.spare.aPixels.swap(handed.aPixels);
+            w.scaledFrom.aPixels.clear();
+            ShowSpare(w, handed);
+        }
     }
     else if (!IsSamePicture(handed, w.scaledFrom))
     {
@@ -853,8 +859,20 @@ void CDisplay::Compose(HWND hWnd, SShownWindow& w)
         std::copy(client.aPixels.begin(), client.aPixels.end(),
                   w.composed.aPixels.begin() + static_cast<std::ptrdiff_t>(nBand) * w.composed.nWidth);
     }
+    // A frame already on the screen is not drawn and presented again: a game at rest hands the same frame at
+    // every refresh. Composed frames are, as their overlays move by themselves.
+    if (w.bPresented && !w.bComposed)
+        return;
     if (DrawShown(w))
+    {
         SDL_RenderPresent(w.pRenderer);
+        w.bPresented = !w.bComposed;
+        if (const std::shared_ptr<SWindowFrames> pFrames = Frames(hWnd))
+        {
+            std::lock_guard lock(pFrames->mutex);
+            ++pFrames->nDrawn;
+        }
+    }
 }
 
 bool CDisplay::DrawShown(SShownWindow& w)
@@ -1194,6 +1212,10 @@ void CDisplay::HandleEvent(const SDL_Event& event, HWND hWnd)
                                (SDL_GetWindowFlags(itShown->second.pWindow) & SDL_WINDOW_FULLSCREEN) != 0;
         if (!(bPlacement && bKeptFull))
             HandleWindowEvent(event.window, hWnd, nBand);
+        // What the screen showed of the window is lost: its next frame is presented whatever it holds.
+        if (itShown != m_shown.end() &&
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            itShown->second.bPresented = false;
         return;
     }
     // Keys, text and the mouse go to the dialog shown over the window, if any, in its own coordinates.
@@ -1621,6 +1643,15 @@ int GetPresentCount(HWND hWnd)
         return 0;
     std::lock_guard lock(pFrames->mutex);
     return pFrames->nHanded;
+}
+
+int GetScreenDrawCount(HWND hWnd)
+{
+    const std::shared_ptr<SWindowFrames> pFrames = s_display.Frames(hWnd);
+    if (pFrames == nullptr)
+        return 0;
+    std::lock_guard lock(pFrames->mutex);
+    return pFrames->nDrawn;
 }
 
 bool ReadWindowPixels(HWND hWnd, std::vector<DWORD>& aPixels, int* pWidth, int* pHeight, bool bWhole)

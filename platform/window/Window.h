@@ -56,6 +56,9 @@ void SetWindowFullScreen(HWND hWnd, bool bFullScreen);
 bool IsWindowShownFullScreen(HWND hWnd);
 /// Frames handed to the display since the window opened.
 int GetPresentCount(HWND hWnd);
+/// Frames drawn onto the screen since the window opened: a frame equal to the one the screen shows, which nothing
+/// has covered since, is not drawn again.
+int GetScreenDrawCount(HWND hWnd);
 /// The program's requests to put, confine or free the cursor the display has taken since it
 /// started, oldest first (the last 64); kept with a screen or without one.
 std::vector<SCursorRequest> GetCursorRequests();

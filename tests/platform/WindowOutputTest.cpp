@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -191,5 +192,63 @@ TEST_F(WindowOutputTest, FullScreenFramesShowEachPictureAsHandedWhenPicturesRepe
         EXPECT_EQ(aExpected, ShowAndReadBack(hFull, *pFrame));
     }
     DestroyGameWindow(hFull);
+}
+
+TEST_F(WindowOutputTest, AFrameEqualToTheOneOnTheScreenIsNotDrawnAgain)
+{
+    SWindowDesc windowed;
+    windowed.nClientWidth = 40;
+    windowed.nClientHeight = 30;
+    const HWND hWindowed = CreateGameWindow(windowed);
+    ASSERT_NE(nullptr, hWindowed);
+    SetClientPosition(hWindowed, 10, 10);
+    const HWND hFull = CreateFullScreenWindow();
+    ASSERT_NE(nullptr, hFull);
+    const DDPIXELFORMAT ddpf = MakeRgbPixelFormat(32);
+    // Shown in a window at its own size, and full screen scaled.
+    for (const auto& [hWnd, dwWidth, dwHeight] :
+         {std::tuple{hWindowed, DWORD{DESKTOP_WIDTH}, DWORD{DESKTOP_HEIGHT}}, std::tuple{hFull, DWORD{32}, DWORD{24}}})
+    {
+        SCOPED_TRACE(hWnd == hFull ? "full screen" : "in a window");
+        const SurfacePtr pFirst = ScrambledSurface(dwWidth, dwHeight, ddpf);
+        const SurfacePtr pOther = ScrambledSurface(dwWidth, dwHeight, ddpf);
+        ASSERT_NE(nullptr, pFirst);
+        ASSERT_NE(nullptr, pOther);
+        ForEachRaw(*pOther,
+                   [](DWORD& dwRaw, DWORD x, DWORD y)
+                   {
+                       if (x == 20 && y == 15) // under the window too
+                           dwRaw ^= 0x00FF00;
+                   });
+        struct SStep
+        {
+            const char* szName;
+            CDirectDrawSurface& surface;
+            int nDrawn; // frames drawn onto the screen since the first
+        };
+        const SStep aSteps[] = {{"first", *pFirst, 1},
+                                {"again", *pFirst, 1},
+                                {"one pixel changed", *pOther, 2},
+                                {"again", *pOther, 2},
+                                {"first again", *pFirst, 3}};
+        // Each read back waits for the display to take what came before it.
+        const auto readBack = [hWnd]
+        {
+            std::vector<DWORD> aPixels;
+            int w = 0, h = 0;
+            return ReadWindowPixels(hWnd, aPixels, &w, &h);
+        };
+        readBack();
+        const int nBefore = GetScreenDrawCount(hWnd);
+        for (const SStep& step : aSteps)
+        {
+            SCOPED_TRACE(step.szName);
+            GetWindowOutput(hWnd)->Show(step.surface);
+            ASSERT_TRUE(readBack());
+            EXPECT_EQ(step.nDrawn, GetScreenDrawCount(hWnd) - nBefore);
+        }
+    }
+    DestroyGameWindow(hFull);
+    DestroyGameWindow(hWindowed);
 }
 } // namespace

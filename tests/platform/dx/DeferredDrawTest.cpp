@@ -327,9 +327,9 @@ TEST_F(CDeferredDrawTest, ScenesNobodyLooksAtStayQueuedOnlyUntilTheQueueIsLarge)
         ASSERT_EQ(D3D_OK, m_pDevice->EndScene());
     };
     scene();
-    EXPECT_EQ(CLEAR_COLOUR, StoredPixel(*m_pTarget, 10, 100)) << "an ended scene waits for its surfaces' next use";
+    EXPECT_NE(QUAD_COLOUR, StoredPixel(*m_pTarget, 10, 100)) << "an ended scene waits for its surfaces' next use";
     int nScenes = 1;
-    for (; nScenes < 100000 && StoredPixel(*m_pTarget, 10, 100) == CLEAR_COLOUR; ++nScenes)
+    for (; nScenes < 100000 && StoredPixel(*m_pTarget, 10, 100) != QUAD_COLOUR; ++nScenes)
         scene();
     EXPECT_EQ(QUAD_COLOUR, StoredPixel(*m_pTarget, 10, 100));
     EXPECT_LT(nScenes, 100000) << "the queue was drawn once it had grown large";
