@@ -1636,23 +1636,22 @@ std::vector<SCursorRequest> GetCursorRequests() { return s_display.CursorRequest
 
 std::vector<SShownCursor> GetShownCursors() { return s_display.ShownCursors(); }
 
-int GetPresentCount(HWND hWnd)
+namespace
+{
+/// One of a window's frame counts (0 for a window the display does not know).
+int FrameCount(HWND hWnd, int SWindowFrames::*pnCount)
 {
     const std::shared_ptr<SWindowFrames> pFrames = s_display.Frames(hWnd);
     if (pFrames == nullptr)
         return 0;
     std::lock_guard lock(pFrames->mutex);
-    return pFrames->nHanded;
+    return (*pFrames).*pnCount;
 }
+} // namespace
 
-int GetScreenDrawCount(HWND hWnd)
-{
-    const std::shared_ptr<SWindowFrames> pFrames = s_display.Frames(hWnd);
-    if (pFrames == nullptr)
-        return 0;
-    std::lock_guard lock(pFrames->mutex);
-    return pFrames->nDrawn;
-}
+int GetPresentCount(HWND hWnd) { return FrameCount(hWnd, &SWindowFrames::nHanded); }
+
+int GetScreenDrawCount(HWND hWnd) { return FrameCount(hWnd, &SWindowFrames::nDrawn); }
 
 bool ReadWindowPixels(HWND hWnd, std::vector<DWORD>& aPixels, int* pWidth, int* pHeight, bool bWhole)
 {
