@@ -642,8 +642,9 @@ namespace
 /// thread to have several, large enough that taking one costs little.
 constexpr DWORD VERTEX_JOB = 256;
 constexpr DWORD TRIANGLE_JOB = 128;
-/// Below this much work a flush sets up on the caller: waking the threads would cost more.
-constexpr std::size_t MIN_PARALLEL_VERTICES = 4 * VERTEX_JOB;
+/// Below this much work a flush sets up on the caller: waking the threads would cost more. Vertices are cheap
+/// (a few lit ones change in a frame at rest, where a flickering lamp lights them), triangles less so.
+constexpr std::size_t MIN_PARALLEL_VERTICES = 16 * VERTEX_JOB;
 constexpr std::size_t MIN_PARALLEL_TRIANGLES = 4 * TRIANGLE_JOB;
 /// Both untransformed vertex formats are this many bytes; a transformed one, D3DTLVERTEX.
 constexpr std::size_t VERTEX_BYTES = 32;
