@@ -117,8 +117,11 @@ public:
     void Steps(const SScenePlan& plan, bool bClear = false)
     {
         CDirect3DDevice& device = Device();
+        // The background alternates: a drawing equal to the one before it would be restored instead of drawn.
+        m_dwClear ^= 1;
         if (bClear)
-            m_pFrame->GetFramework()->GetViewport()->Clear2(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+            m_pFrame->GetFramework()->GetViewport()->Clear2(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, m_dwClear,
+                                                            1.0f, 0);
         device.BeginScene();
         device.SetTransform(D3DTRANSFORMSTATE_VIEW, &g_matView);
         m_pFrame->PaintScenePlan(plan, 0);
@@ -155,6 +158,7 @@ private:
     CMainFrame* m_pFrame;
     CVector3 m_vCueBall{0.0f, SCENE_BED_HEIGHT, -22.0f};
     std::size_t m_nView = 0;
+    D3DCOLOR m_dwClear = 0;
 };
 
 /// Holds the process, and every thread it starts, to its first allowed processor while it lives.

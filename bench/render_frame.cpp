@@ -131,9 +131,11 @@ void BuildScene(SScene& s)
         }
 }
 
-void RenderFrame(SScene& s)
+/// dwClear: the background, which the layers hide. A frame equal to the one before it is restored from that one's
+/// pixels instead of drawn, so frames drawn one after another alternate it.
+void RenderFrame(SScene& s, D3DCOLOR dwClear = 0)
 {
-    s.pViewport->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+    s.pViewport->Clear2(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, dwClear, 1.0f, 0);
     s.pDevice->BeginScene();
     for (const std::vector<D3DVERTEX>& layer : s.aLayers)
         s.pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_VERTEX, layer.data(),
@@ -156,9 +158,11 @@ void BM_RenderFrame(benchmark::State& state)
     scene.pDevice->TakePixelsDrawn();
     std::uint64_t nPixels = 0;
     const std::clock_t start = std::clock(); // processor time of every thread of the process
+    D3DCOLOR dwClear = 0;
     for (auto _ : state)
     {
-        RenderFrame(scene);
+        dwClear ^= 1;
+        RenderFrame(scene, dwClear);
         nPixels += scene.pDevice->TakePixelsDrawn();
         benchmark::DoNotOptimize(scene.pTarget->GetBits());
     }
