@@ -269,7 +269,7 @@ private:
     bool InSameSlotsAsLast(std::size_t nJob) const;
     /// Marks a queued triangle's vertices as used by the set-up.
     void MarkUsed(const SQueuedDraw& draw, DWORD i0, DWORD i1, DWORD i2);
-    /// Whether the last set-up used the vertex in the slot (in a triangle neither outside nor culled).
+    /// Whether the last set-up used the vertex in the slot (in a triangle it queued).
     bool WasUsed(std::size_t nSlot) const { return nSlot >= m_aUsed.size() || m_aUsed[nSlot] != 0; }
     /// Sets up a draw's triangles [dwBegin, dwEnd) into a batch; safe on several threads at once, each with a
     /// batch of its own.
