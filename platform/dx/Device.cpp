@@ -929,7 +929,7 @@ void CDirect3DDevice::DescribeDraw(const SQueuedDraw& draw, const WORD* pIndices
 void CDirect3DDevice::SetRasterTarget(const SRasterTarget& target)
 {
     // A new target draws what the rasterizer holds at once, past the flush that would compare it with the last.
-    if (!(target == m_rasterizer.GetTarget()) && (!m_aDraws.empty() || !m_aRowPieces.empty()))
+    if (!(target == m_rasterizer.GetTarget()) && HasQueued())
         m_repeat.Unknown();
     m_rasterizer.SetTarget(target);
 }
@@ -949,7 +949,7 @@ void CDirect3DDevice::ClearQueue()
 
 void CDirect3DDevice::SetUpQueued(CWorkerPool* pPool)
 {
-    if (m_aDraws.empty() && m_aRowPieces.empty())
+    if (!HasQueued())
         return;
     // Drawn apart from the flush that describes the queue: that one is neither kept nor restored, and the next
     // queue is compared with this one only once that one is drawn.
@@ -1000,7 +1000,7 @@ bool CDirect3DDevice::TransformQueue(CWorkerPool* pPool)
 
 void CDirect3DDevice::SetUpQueue(CWorkerPool* pPool)
 {
-    if (m_aDraws.empty() && m_aRowPieces.empty())
+    if (!HasQueued())
         return;
     m_aUsed.assign(m_nVertices, 0);
     // The row work's preparations come after the triangle jobs in the same round.

@@ -75,9 +75,9 @@ void CFlushRepeat::WriteOut()
     m_now.aBytes.assign(m_last.aBytes.begin(), matched);
 }
 
-bool CFlushRepeat::RepeatsLast() const
+bool CFlushRepeat::RepeatsLastUpTo(std::size_t nLength) const
 {
-    return m_bMatching && m_nMatched == m_last.aBytes.size() && m_now.aSurfaces == m_last.aSurfaces;
+    return m_bMatching && m_nMatched == nLength && m_now.aSurfaces == m_last.aSurfaces;
 }
 
 bool CFlushRepeat::Described(const SurfacePtr& pDepth) const
@@ -87,8 +87,7 @@ bool CFlushRepeat::Described(const SurfacePtr& pDepth) const
 
 bool CFlushRepeat::CanRestoreAt(std::size_t nLength, const SurfacePtr& pTarget, const SurfacePtr& pDepth) const
 {
-    return m_bKept && Described(pDepth) && m_bMatching && m_nMatched == nLength &&
-           m_now.aSurfaces == m_last.aSurfaces && Fits(pTarget, m_aTarget) &&
+    return m_bKept && Described(pDepth) && RepeatsLastUpTo(nLength) && Fits(pTarget, m_aTarget) &&
            (pDepth == nullptr || Fits(pDepth, m_aDepth));
 }
 

@@ -74,8 +74,10 @@ private:
     bool Described(const SurfacePtr& pDepth) const;
     /// Whether the description so far is the kept flush's first nLength bytes, and the kept pixels fit.
     bool CanRestoreAt(std::size_t nLength, const SurfacePtr& pTarget, const SurfacePtr& pDepth) const;
+    /// Whether the queue so far is described as the last flush's first nLength bytes were, with its surfaces.
+    bool RepeatsLastUpTo(std::size_t nLength) const;
     /// Whether the queue so far is described as the last flush was, to the end.
-    bool RepeatsLast() const;
+    bool RepeatsLast() const { return RepeatsLastUpTo(m_last.aBytes.size()); }
     /// Copies the part of the last description the queue repeated into its own, which goes on from there.
     void WriteOut();
     static void Save(const SurfacePtr& pSurface, std::vector<BYTE>& aPixels);
