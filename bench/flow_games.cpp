@@ -50,5 +50,8 @@ void BM_EightBallGames(benchmark::State& state)
     state.counters["flow_ms_per_game"] = (dTotalMs - dPlannerMs - dEngineMs) / dGames;
     SetPriorityRaiseLimitForTest(-1);
 }
-BENCHMARK(BM_EightBallGames)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// The same games at every run (seeds 1 to GAMES): games differ widely in length, and a count of
+// iterations left to the library would time a different set each run.
+constexpr int GAMES = 300;
+BENCHMARK(BM_EightBallGames)->Unit(benchmark::kMillisecond)->Iterations(GAMES);
 } // namespace

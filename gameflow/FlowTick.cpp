@@ -11,7 +11,9 @@
 namespace
 {
 constexpr double RAD_TO_DEG = 180.0 / std::numbers::pi;
-}
+/// GetEngineNs times one tick in this many.
+constexpr unsigned ENGINE_TIMING_SAMPLE = 16;
+} // namespace
 
 bool CGameFlow::PlanAim(int nLevel, float& fAimDegrees, int* pBall)
 {
@@ -61,9 +63,15 @@ void CGameFlow::Tick(DWORD dwMs)
         HandleMouse();
     if (!HasGameFlag(gmShotRunning))
         return;
-    const auto start = std::chrono::steady_clock::now();
-    m_Engine.Advance(dwMs);
-    m_nEngineNs +=
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    if (++m_nEngineTicks % ENGINE_TIMING_SAMPLE != 0)
+        m_Engine.Advance(dwMs);
+    else
+    {
+        const auto start = std::chrono::steady_clock::now();
+        m_Engine.Advance(dwMs);
+        m_nEngineNs +=
+            ENGINE_TIMING_SAMPLE *
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    }
     StepBalls(1);
 }

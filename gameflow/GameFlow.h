@@ -304,7 +304,9 @@ public:
     void Tick(DWORD dwMs);
     /// Time spent planning the computer's shots (ns), and the shots struck.
     long long GetPlannerNs() const { return m_nPlannerNs; }
-    /// Time spent stepping the live engine in the tick (ns).
+    /// Time spent stepping the live engine in the tick (ns), estimated from one tick in
+    /// sixteen: reading the clock twice a tick would cost a few per cent of a game
+    /// played without frames.
     long long GetEngineNs() const { return m_nEngineNs; }
     int GetShotCount() const { return m_nShots; }
 
@@ -523,6 +525,7 @@ private:
     int m_nSoundedEvents = 0;
     long long m_nPlannerNs = 0;
     long long m_nEngineNs = 0;
+    unsigned m_nEngineTicks = 0; ///< the ticks that stepped the engine, for GetEngineNs's sample
     int m_nShots = 0;
     bool m_bReRackBallInHand = false;
     /// The ball in hand may go anywhere on the bed, else only behind the head string.

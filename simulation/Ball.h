@@ -12,6 +12,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/WinTypes.h"
+#include "simulation/PhysicsConstants.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,9 @@ public:
     /// 1 when the two balls touch and close in; needs at least one of them moving. Balls that are
     /// pocketed or dropping into a pocket take no part in contacts.
     virtual BOOL IsApproaching(const CBall& other) const;
+    /// True when the two centres are farther apart than the contact distance: IsApproaching's
+    /// distance test alone, cheap enough to ask of every pair before the full test.
+    bool IsBeyondContact(const CBall& other) const { return (other.m_vPos - m_vPos).LengthSq() > BALL_CONTACT_DIST_SQ; }
     /// Resolves a contact between this ball and `other` (equal masses; the struck ball gets a
     /// follow term and its spin handled as the game's model has it, not as elastic billiards).
     virtual void Collide(CBall& other);

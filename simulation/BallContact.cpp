@@ -26,9 +26,9 @@ BOOL CBall::IsApproaching(const CBall& other) const
         return FALSE;
     if (IsOutOfPlay(*this) || IsOutOfPlay(other))
         return FALSE;
-    const CVector3 vApart = other.m_vPos - m_vPos;
-    if (vApart.LengthSq() > BALL_CONTACT_DIST_SQ)
+    if (IsBeyondContact(other))
         return FALSE;
+    const CVector3 vApart = other.m_vPos - m_vPos;
     // Closing in when the relative velocity points against the line of centres. Equal velocities
     // give a zero relative velocity, whose angle reads 0: no contact.
     return AngleBetween(vApart, other.m_vVel - m_vVel) >= HALF_PI_LITERAL ? TRUE : FALSE;
@@ -108,22 +108,29 @@ double CBall::GetSafeTimeStep(std::span<const CBall* const> balls, const CVector
     const double dR = BALL_RADIUS_M;
     double t = LONGEST_STEP_S;
 
-    // Never close more than half the gap to another ball in one step.
+    // Never close more than half the gap to another ball in one step. A ball farther than the
+    // centre distance at which its bound would equal t (with a margin far above the rounding)
+    // cannot lower t: the root and the division are left out for it, and so is the test of its
+    // state, as most balls are far.
+    const auto reachSq = [&]
+    {
+        const double dReach = 2.0 * dR + 2.0 * t * dSpeed;
+        return dReach * dReach * SAFE_STEP_REACH_MARGIN;
+    };
+    double dReachSq = reachSq();
     for (const CBall* pOther : balls)
     {
-        if (pOther == nullptr || pOther == this || IsOutOfPlay(*pOther))
+        if (pOther == nullptr || pOther == this)
             continue;
         // A ball at a place that is not finite (it leaves the table at its next Move) gives an
         // infinite or NaN gap, and neither max nor min below takes a NaN from its second argument:
         // it bounds nothing, without a test in this innermost loop.
         const CVector3 vApart = pOther->m_vPos - m_vPos;
-        // A ball farther than the centre distance at which its bound would equal t (with a margin
-        // far above the rounding) cannot lower t: the root and the division are left out for it.
-        const double dReach = 2.0 * dR + 2.0 * t * dSpeed;
-        if (vApart.LengthSq() > dReach * dReach * SAFE_STEP_REACH_MARGIN)
+        if (vApart.LengthSq() > dReachSq || IsOutOfPlay(*pOther))
             continue;
         const double dGap = std::max(vApart.Length() - 2.0 * dR, 0.0);
         t = std::min(t, 0.5 * dGap / dSpeed);
+        dReachSq = reachSq();
     }
 
     const double x = m_vPos.x;

@@ -349,8 +349,9 @@ void CBallEngine::StepContacts()
         {
             CBall& a = *m_Balls[i];
             CBall& b = *m_Balls[j];
-            // Two resting balls never approach (IsApproaching's first test).
-            if ((!a.IsMoving() && !b.IsMoving()) || !a.IsApproaching(b))
+            // Two resting balls never approach, nor do two apart (IsApproaching's first tests,
+            // asked here without the call: most pairs fail them).
+            if ((!a.IsMoving() && !b.IsMoving()) || a.IsBeyondContact(b) || !a.IsApproaching(b))
                 continue;
             CollideAtTouch(a, b);
             a.RecordPoint(TRACK_POINT_BALL);
