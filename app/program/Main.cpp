@@ -12,6 +12,7 @@
 #include "ui/MessageDlg.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 
 namespace
@@ -28,6 +29,22 @@ VORN_GLOBAL_ROW_BUILT(GLOBAL_ROW_EXCEPTION_GUARD);
 /// The application object (AfxGetApp). Main thread.
 VORN_GLOBAL_ROW(GLOBAL_ROW_APPLICATION) CVornApp s_app;
 VORN_GLOBAL_ROW_BUILT(GLOBAL_ROW_APPLICATION);
+
+/// Blocks of this size and more get pages of their own. Bytes.
+constexpr int LARGE_BLOCK_BYTES = 256 * 1024;
+
+/// Frame buffers, pixel copies and vertex arrays get pages of their own, which go back to the system
+/// when they are freed or outgrown. Left to itself, the C library raises this bound to the largest
+/// block freed so far and then serves frame-sized blocks from its heaps, where the space they leave
+/// stays resident: the program then held about 25 MB more after ten minutes of play, and grew from
+/// game to game. (Start-up pays a few hundredths of a second for the fresh pages.)
+void KeepLargeBlocksApart()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK_BYTES);
+#endif
+}
+
 /// The debug log's line of the rows of the table of globals in the order they were built.
 void NoteGlobalRowsBuilt()
 {
@@ -40,6 +57,7 @@ void NoteGlobalRowsBuilt()
 
 int main(int argc, char** argv)
 {
+    KeepLargeBlocksApart();
     NoteGlobalRowsBuilt();
     SetProgramFileVersion(PROGRAM_VERSION_MS, PROGRAM_VERSION_LS);
     CWinApp::SetCommandLine(argc, argv);
