@@ -364,10 +364,16 @@ void CBallEngine::StepContacts()
 void CBallEngine::StepTableParts()
 {
     const int nCue = GetCueBallNumber();
+    // Neither a cushion nor a pocket touches a resting ball (their first tests), nor sets one
+    // moving: the balls moving now are the only ones they need to see, and most of a table rests.
+    m_aMoving.clear();
+    for (const auto& pBall : m_Balls)
+        if (pBall->IsMoving())
+            m_aMoving.push_back(pBall.get());
     for (CCushion& cushion : m_Cushions)
-        for (const auto& pBall : m_Balls)
+        for (CBall* pBall : m_aMoving)
         {
-            // Neither a cushion nor a pocket touches a resting ball (their first tests).
+            // A cushion before may have stopped it.
             if (!pBall->IsMoving() || !cushion.TestContact(*pBall))
                 continue;
             if (pBall->GetIndex() == nCue && m_nCueMark == -1)
@@ -379,7 +385,7 @@ void CBallEngine::StepTableParts()
         }
     const BOOL bDrop = DropsIntoPockets();
     for (CWorldObject& pocket : m_Pockets)
-        for (const auto& pBall : m_Balls)
+        for (CBall* pBall : m_aMoving)
         {
             if (!pBall->IsMoving() || !pocket.TestCapture(*pBall, bDrop))
                 continue;

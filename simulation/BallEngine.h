@@ -282,6 +282,7 @@ private:
     std::vector<std::unique_ptr<CBall>> m_Balls;      ///< sorted by ball number
     std::vector<const CBall*> m_BallView;             ///< the same balls, as the safe-step test takes them
     std::array<CBall*, MAX_BALLS> m_apBallByNumber{}; ///< the same balls by number, null where none
+    std::vector<CBall*> m_aMoving;                    ///< StepTableParts's moving balls, in list order (storage kept)
     BOOL m_bReplaying = FALSE;
     CHandle m_hThread;                ///< the worker, null when none
     std::atomic<int> m_bRunning{0};   ///< 1 from the worker's start until its loop ends
