@@ -1,5 +1,7 @@
 #include "tests/foundation/ProgramFolder.h"
 
+#include "tests/platform/DeathTestChild.h"
+
 #include "foundation/Folders.h"
 #include "platform/win32/Files.h"
 
@@ -11,8 +13,10 @@ namespace
 {
 std::string MakeProgramFolder()
 {
+    // A death test's child takes the folder of the test program that started it.
+    const pid_t owner = IsDeathTestChild() ? ::getppid() : ::getpid();
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("vorn_program_" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / ("vorn_program_" + std::to_string(owner));
     std::filesystem::create_directories(folder);
     OverrideProgramFilePath((folder / "Vorn").string());
     FindDataFolder();
