@@ -28,6 +28,7 @@ namespace
 VORN_GLOBAL_ROW(GLOBAL_ROW_TEXTURE_LIST) std::list<std::unique_ptr<TextureContainer>> s_textures;
 VORN_GLOBAL_ROW_BUILT(GLOBAL_ROW_TEXTURE_LIST);
 STextureCaps s_caps = GetStandInTextureCaps();
+std::uint32_t s_nCapsVersion = 0; // counts SetTextureCaps calls
 
 /// Format flags that are never taken (luminance, bump map and the like).
 constexpr DWORD TEXFMT_NEVER_TAKEN = 0xE0000;
@@ -89,16 +90,15 @@ HRESULT LoadTga(TextureContainer& tex)
     return S_OK;
 }
 
-/// A JPEG picture as a bitmap, the felt pictures averaged with the cloth colour.
-HBITMAP JpegToBitmap(std::vector<BYTE> rgb, UINT nWidth, UINT nHeight, bool bTint)
+/// A JPEG picture as a bitmap, the felt pictures averaged with a cloth colour.
+HBITMAP JpegToBitmap(std::vector<BYTE> rgb, UINT nWidth, UINT nHeight, const COLORREF* pTint)
 {
     if (rgb.empty())
         return nullptr;
-    if (bTint)
+    if (pTint != nullptr)
     {
-        const BYTE aCloth[3] = {static_cast<BYTE>(g_crClothColor & 0xFF),
-                                static_cast<BYTE>((g_crClothColor >> 8) & 0xFF),
-                                static_cast<BYTE>((g_crClothColor >> 16) & 0xFF)};
+        const BYTE aCloth[3] = {static_cast<BYTE>(*pTint & 0xFF), static_cast<BYTE>((*pTint >> 8) & 0xFF),
+                                static_cast<BYTE>((*pTint >> 16) & 0xFF)};
         for (std::size_t i = 0; i < rgb.size(); ++i)
             rgb[i] = static_cast<BYTE>((rgb[i] + aCloth[i % 3]) / 2);
     }
@@ -115,8 +115,17 @@ bool LoadJpegResource(TextureContainer& tex, HMODULE hModule)
     UINT nWidth = 0, nHeight = 0;
     std::vector<BYTE> rgb = JpegFile::ReadMemory(p, SizeofResource(hModule, hRes), nWidth, nHeight);
     const bool bFelt = strcasecmp(strPart.c_str(), "felt") == 0 || strcasecmp(strPart.c_str(), "felt_d") == 0;
-    tex.hbmBitmap = JpegToBitmap(std::move(rgb), nWidth, nHeight, bFelt);
+    tex.hbmBitmap = JpegToBitmap(std::move(rgb), nWidth, nHeight, bFelt ? &tex.crTint : nullptr);
     tex.dwBPP = 16;
+    return tex.hbmBitmap != nullptr;
+}
+
+/// The picture from one library: its JPEG resource, else its bitmap resource.
+bool LoadLibraryPicture(TextureContainer& tex, HMODULE hModule)
+{
+    if (LoadJpegResource(tex, hModule))
+        return true;
+    tex.hbmBitmap = LoadImage(hModule, tex.strName.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
     return tex.hbmBitmap != nullptr;
 }
 
@@ -129,7 +138,7 @@ HRESULT LoadFromFile(TextureContainer& tex)
     {
         UINT nWidth = 0, nHeight = 0;
         std::vector<BYTE> rgb = JpegFile::Read(tex.strName.c_str(), nWidth, nHeight);
-        tex.hbmBitmap = JpegToBitmap(std::move(rgb), nWidth, nHeight, false);
+        tex.hbmBitmap = JpegToBitmap(std::move(rgb), nWidth, nHeight, nullptr);
         tex.dwBPP = 16;
     }
     else
@@ -142,6 +151,7 @@ HRESULT LoadTextureImage(TextureContainer& tex, const char* szModule)
 {
     if (g_astrArtworkLibraries.IsEmpty())
         return TEXERR_NOTFOUND;
+    tex.crTint = g_crClothColor;
     std::vector<CString> aCandidates;
     if (szModule != nullptr)
         aCandidates.emplace_back(szModule);
@@ -158,17 +168,47 @@ HRESULT LoadTextureImage(TextureContainer& tex, const char* szModule)
             FreeLibrary(hModule);
             return LoadTga(tex);
         }
-        bool bFound = LoadJpegResource(tex, hModule);
-        if (!bFound)
-        {
-            tex.hbmBitmap = LoadImage(hModule, tex.strName.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
-            bFound = tex.hbmBitmap != nullptr;
-        }
+        const bool bFound = LoadLibraryPicture(tex, hModule);
         FreeLibrary(hModule); // the picture is a copy: the library need not stay loaded
         if (bFound)
+        {
+            tex.strLibrary = strLib.GetString();
             return S_OK;
+        }
     }
     return LoadFromFile(tex);
+}
+
+/// Frees a picture that its library can give again. Files keep theirs: a player's own picture may
+/// be moved or deleted while the game runs.
+void DropPicture(TextureContainer& tex)
+{
+    if (tex.strLibrary.empty() || tex.hbmBitmap == nullptr)
+        return;
+    DeleteObject(tex.hbmBitmap);
+    tex.hbmBitmap = nullptr;
+}
+
+/// Has the picture in memory, read again from its library when it was dropped; the surface's
+/// depth chosen before stays.
+bool EnsurePicture(TextureContainer& tex)
+{
+    if (tex.hbmBitmap != nullptr || !tex.pRGBAData.empty())
+        return true;
+    if (tex.strLibrary.empty())
+        return false;
+    const HMODULE hModule = LoadLibrary(tex.strLibrary.c_str());
+    bool bFound = false;
+    if (hModule != nullptr)
+    {
+        const DWORD dwBPP = tex.dwBPP;
+        bFound = LoadLibraryPicture(tex, hModule);
+        tex.dwBPP = dwBPP;
+        FreeLibrary(hModule);
+    }
+    if (!bFound)
+        OutputDebugString(("Texture " + tex.strName + ": its picture is no longer in " + tex.strLibrary + "\n").c_str());
+    return bFound;
 }
 
 // --- surfaces ----------------------------------------------------------------------------------
@@ -327,11 +367,23 @@ void FillSurface(const TextureContainer& tex, const std::vector<DWORD>& aPixels,
     surface.Unlock(nullptr);
 }
 
+/// Whether the texture's surface is what a rebuild would make again: filled under the same rules
+/// and unchanged since (a clip drawing into it changes it).
+bool SurfaceStands(const TextureContainer& tex, bool bAdjustSize)
+{
+    return tex.pddsSurface != nullptr && tex.pddsSurface->IsLost() == DD_OK &&
+           tex.pddsSurface->GetChangeCount() == tex.nFilledChange && tex.nFilledCaps == s_nCapsVersion &&
+           tex.bFilledAdjusted == bAdjustSize;
+}
+
 HRESULT CreateTextureSurface(TextureContainer& tex, bool bAdjustSize)
 {
+    if (SurfaceStands(tex, bAdjustSize))
+        return S_OK;
+    tex.pddsSurface.reset();
     std::vector<DWORD> aPixels;
     DWORD w = 0, h = 0;
-    if (!SourcePixels(tex, aPixels, w, h))
+    if (!EnsurePicture(tex) || !SourcePixels(tex, aPixels, w, h))
         return E_FAIL;
     DWORD sw = w, sh = h;
     if (bAdjustSize)
@@ -347,8 +399,12 @@ HRESULT CreateTextureSurface(TextureContainer& tex, bool bAdjustSize)
     if (!pSurface)
         return E_FAIL;
     FillSurface(tex, aPixels, w, h, *pSurface);
+    tex.nFilledChange = pSurface->GetChangeCount();
+    tex.nFilledCaps = s_nCapsVersion;
+    tex.bFilledAdjusted = bAdjustSize;
     tex.pddsSurface = std::move(pSurface);
     tex.dwBPP = pFormat->dwRGBBitCount;
+    DropPicture(tex);
     return S_OK;
 }
 
@@ -359,7 +415,6 @@ HRESULT RestoreOne(const char* szName, CDirect3DDevice* pDevice, bool bAdjustSiz
     TextureContainer* pTex = FindTexture(szName);
     if (pTex == nullptr)
         return TEXERR_NOTFOUND;
-    pTex->pddsSurface.reset();
     pTex->bSurfaceDue = false;
     return CreateTextureSurface(*pTex, bAdjustSize);
 }
@@ -379,6 +434,7 @@ std::unique_ptr<TextureContainer> LoadContainer(const char* szName, const char* 
         OutputDebugString(("Texture " + std::string(szName) + " not loaded\n").c_str());
         return nullptr;
     }
+    DropPicture(*pTex); // read, so the texture exists; read again when a surface needs it
     return pTex;
 }
 } // namespace
@@ -391,7 +447,11 @@ STextureCaps GetStandInTextureCaps()
     return caps;
 }
 
-void SetTextureCaps(const STextureCaps& caps) { s_caps = caps; }
+void SetTextureCaps(const STextureCaps& caps)
+{
+    s_caps = caps;
+    ++s_nCapsVersion;
+}
 
 TextureContainer::~TextureContainer()
 {
@@ -421,10 +481,7 @@ HRESULT RestoreAllTextures(CDirect3DDevice* pDevice)
     if (pDevice == nullptr)
         return E_INVALIDARG;
     for (const auto& pTex : s_textures)
-    {
-        pTex->pddsSurface.reset();
         pTex->bSurfaceDue = true;
-    }
     return S_OK;
 }
 
@@ -488,7 +545,9 @@ SurfacePtr GetTextureSurface(const char* szName)
 HBITMAP GetTextureBitmap(const char* szName)
 {
     TextureContainer* pTex = FindTexture(szName);
-    return pTex != nullptr ? pTex->hbmBitmap : nullptr;
+    if (pTex == nullptr || !EnsurePicture(*pTex))
+        return nullptr;
+    return pTex->hbmBitmap;
 }
 
 HRESULT LoadFeltTextures(CDirect3DDevice* pDevice)

@@ -1,7 +1,8 @@
 // The texture manager: every texture of the game is a named container in one global list (names
-// compared without case, the newest first). A container keeps its picture in memory (a bitmap, or
-// the RGBA pixels of a TGA file) and turns it into a texture surface on the current device, again
-// after every device change.
+// compared without case, the newest first). A container turns its picture (a bitmap, or the RGBA
+// pixels of a TGA file) into a texture surface on the current device, again after every device
+// change. A picture from an artwork library is read again from that library whenever it is needed
+// rather than kept: most of them are needed once, to fill a surface, or never.
 //
 // Pictures come from the artwork libraries (a JPEG resource of type "JPG" named by the file part
 // of the texture name, or a bitmap resource named by the whole name), else from a file (".bmp",
@@ -12,6 +13,7 @@
 #include "platform/dx/Device.h"
 #include "platform/win32/Gdi.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,9 +53,15 @@ struct TextureContainer
     TextureContainer(const TextureContainer&) = delete;
     TextureContainer& operator=(const TextureContainer&) = delete;
 
-    HBITMAP hbmBitmap = nullptr; ///< the picture as a bitmap, or null (owned)
+    HBITMAP hbmBitmap = nullptr; ///< the picture as a bitmap, or null (owned; read again when dropped)
     SurfacePtr pddsSurface;      ///< the texture on the current device, or null
     bool bSurfaceDue = false;    ///< a restore asked for a surface, made when the texture is first asked for
+    std::string strLibrary;      ///< the artwork library that holds the picture; empty for a file
+    COLORREF crTint = 0;         ///< the cloth colour a felt picture was tinted with
+    /// What the surface was filled under: a surface still so, and unchanged since, is the one a
+    /// rebuild would make.
+    std::uint32_t nFilledChange = 0, nFilledCaps = 0;
+    bool bFilledAdjusted = false;
     DWORD dwStage = 0;
     std::string strName;
     BOOL bHasAlpha = FALSE;
@@ -78,9 +86,10 @@ HRESULT CreateTexture(const char* szName, const char* szModule = nullptr, DWORD 
 HRESULT RestoreTexture(const char* szName, CDirect3DDevice* pDevice);
 /// The same, the surface keeping the picture's own size.
 HRESULT ReloadTexture(const char* szName, CDirect3DDevice* pDevice);
-/// Drops every surface and has each made anew, sizes adjusted, when its texture is next asked for:
-/// a restore followed by another before any use costs nothing, and a texture never drawn gets no
-/// surface.
+/// Has every surface made anew, sizes adjusted, when its texture is next asked for: a restore
+/// followed by another before any use costs nothing, a texture never drawn gets no surface, and a
+/// surface that a rebuild would make again to the bit (unchanged since it was filled, under the
+/// same device rules) is kept.
 HRESULT RestoreAllTextures(CDirect3DDevice* pDevice);
 /// Drops every surface; the pictures stay.
 void InvalidateAllTextures();
@@ -93,6 +102,8 @@ TextureContainer* FindTexture(const char* szName);
 /// restore of all textures left it due.
 SurfacePtr GetTexture(const char* szName);
 SurfacePtr GetTextureSurface(const char* szName);
+/// The picture as a bitmap (read again from its library when it was dropped), null for a TGA; the
+/// container owns it.
 HBITMAP GetTextureBitmap(const char* szName);
 
 /// Loads "felt_d.bmp" and "felt.bmp" again with the current cloth colour and makes their surfaces;

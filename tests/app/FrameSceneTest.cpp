@@ -589,10 +589,10 @@ TEST_F(FrameSceneTest, EachLinkedPictureTakesItsPicturesProportions)
         SCOPED_TRACE(pObject->m_strMesh);
         ++nPictures;
         const CLinkRec link = g_linkList.GetAt(pObject->m_nLink);
-        const TextureContainer* pTexture = FindTexture(link.m_strPicture.GetString());
-        ASSERT_NE(nullptr, pTexture) << link.m_strPicture.Str();
+        const HBITMAP hPicture = GetTextureBitmap(link.m_strPicture.GetString());
+        ASSERT_NE(nullptr, hPicture) << link.m_strPicture.Str();
         BITMAP bm;
-        ASSERT_NE(0, GetObject(pTexture->hbmBitmap, sizeof bm, &bm));
+        ASSERT_NE(0, GetObject(hPicture, sizeof bm, &bm));
         // The mesh's span along the wall (x or z) over its height is the picture's width over its height.
         const CXFileObject* pMesh = pObject->GetFrame()->GetFirstMesh();
         ASSERT_NE(nullptr, pMesh);

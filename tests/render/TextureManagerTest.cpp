@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace
 {
 /// A 24-bit bitmap file of w x h pixels, every pixel the colour f(x, y) as 0x00RRGGBB.
@@ -292,7 +294,14 @@ TEST_F(TextureManagerTest, ARestoreGivesAFreshSurfaceAndLeavesTheOneHeldBefore)
     ASSERT_EQ(S_OK, RestoreAllTextures(m_pDevice.get()));
     const SurfacePtr pHeld = GetTextureSurface("g.bmp");
     ASSERT_NE(nullptr, pHeld);
-    std::fill_n(pHeld->GetBits(), pHeld->GetPitch() * 4, BYTE{0xFF});
+    // Untouched, the surface is the one a rebuild would make, and stays.
+    ASSERT_EQ(S_OK, RestoreAllTextures(m_pDevice.get()));
+    EXPECT_EQ(pHeld, GetTextureSurface("g.bmp"));
+    DDSURFACEDESC2 desc;
+    desc.dwSize = DDSURFACEDESC2_SIZE;
+    ASSERT_EQ(DD_OK, pHeld->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr));
+    std::fill_n(static_cast<BYTE*>(desc.lpSurface), pHeld->GetPitch() * 4, BYTE{0xFF});
+    pHeld->Unlock(nullptr);
     ASSERT_EQ(S_OK, RestoreAllTextures(m_pDevice.get()));
     ASSERT_EQ(S_OK, RestoreAllTextures(m_pDevice.get()));
     const SurfacePtr pFresh = GetTextureSurface("g.bmp");
@@ -325,6 +334,33 @@ TEST_F(TextureManagerTest, FeltIsTintedWithTheClothColourAndKeptWhenItCannotRelo
     EXPECT_NE(S_OK, LoadFeltTextures(m_pDevice.get()));
     ASSERT_NE(nullptr, GetTextureSurface("felt.bmp"));
     EXPECT_EQ(dwFelt, GetTextureSurface("felt.bmp")->GetPixelXrgb(3, 3));
+}
+
+TEST_F(TextureManagerTest, ALibraryPictureIsReadAgainWhenASurfaceNeedsIt)
+{
+    m_libs.Add("Imagery.dll", "JPG", "felt", FlatJpeg(8, 8, 0, 200, 0)).Install();
+    g_crClothColor = 0x00C80000;
+    ASSERT_EQ(S_OK, CreateTexture("felt.bmp"));
+    EXPECT_EQ(nullptr, FindTexture("felt.bmp")->hbmBitmap); // not held once read
+    // A surface made after the cloth colour changed keeps the tint the texture was made with.
+    g_crClothColor = 0;
+    ASSERT_EQ(S_OK, RestoreTexture("felt.bmp", m_pDevice.get()));
+    const DWORD dwFelt = GetTextureSurface("felt.bmp")->GetPixelXrgb(3, 3);
+    EXPECT_NEAR(100, static_cast<int>(dwFelt & 0xFF), 2);
+    BITMAP bm;
+    ASSERT_EQ(sizeof bm, static_cast<std::size_t>(GetObject(GetTextureBitmap("felt.bmp"), sizeof bm, &bm)));
+    EXPECT_EQ(8, bm.bmWidth);
+    InvalidateAllTextures();
+    ASSERT_EQ(S_OK, RestoreAllTextures(m_pDevice.get()));
+    EXPECT_EQ(dwFelt, GetTextureSurface("felt.bmp")->GetPixelXrgb(3, 3));
+
+    // The library gone, the texture has no surface and says why, and nothing else breaks.
+    ASSERT_TRUE(std::filesystem::remove(m_libs.Path("Imagery.dll")));
+    CLogRecorder log;
+    InvalidateAllTextures();
+    EXPECT_EQ(E_FAIL, RestoreTexture("felt.bmp", m_pDevice.get()));
+    EXPECT_EQ(nullptr, GetTextureSurface("felt.bmp"));
+    EXPECT_NE(std::string::npos, log.Text().find("felt.bmp: its picture is no longer in"));
 }
 
 TEST(LoadImageTest, BitmapResourcesWholeOrPackedAndFiles)
