@@ -364,14 +364,16 @@ void CBallEngine::StepContacts()
 void CBallEngine::StepTableParts()
 {
     const int nCue = GetCueBallNumber();
-    // Neither a cushion nor a pocket touches a resting ball (their first tests), nor sets one
-    // moving: the balls moving now are the only ones they need to see, and most of a table rests.
-    m_aMoving.clear();
+    // No part reaches a ball in the open bed, and only the bed edge, last and once a ball, changes
+    // a ball's place: the balls off it now, in list order, are the only ones the parts need to see,
+    // and most balls are on it. A ball falling into a pocket is its pocket's wherever it is.
+    m_aInReach.clear();
     for (const auto& pBall : m_Balls)
-        if (pBall->IsMoving())
-            m_aMoving.push_back(pBall.get());
+        if (pBall->IsRollMode4() || !m_OpenBed.Contains(*pBall->GetPosition()))
+            m_aInReach.push_back(pBall.get());
+    // Neither a cushion nor a pocket touches a resting ball (their first tests), nor sets one moving.
     for (CCushion& cushion : m_Cushions)
-        for (CBall* pBall : m_aMoving)
+        for (CBall* pBall : m_aInReach)
         {
             // A cushion before may have stopped it.
             if (!pBall->IsMoving() || !cushion.TestContact(*pBall))
@@ -385,14 +387,14 @@ void CBallEngine::StepTableParts()
         }
     const BOOL bDrop = DropsIntoPockets();
     for (CWorldObject& pocket : m_Pockets)
-        for (CBall* pBall : m_aMoving)
+        for (CBall* pBall : m_aInReach)
         {
             if (!pBall->IsMoving() || !pocket.TestCapture(*pBall, bDrop))
                 continue;
             pocket.Respond(*pBall);
             m_Events.AddBallEvent(BALL_EVENT_POCKET, *pBall->GetPosition(), pBall->GetVelocity());
         }
-    for (const auto& pBall : m_Balls)
+    for (CBall* pBall : m_aInReach)
     {
         if (!m_BedEdge.TestContact(*pBall))
             continue;

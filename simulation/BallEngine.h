@@ -275,6 +275,8 @@ private:
     std::array<CWorldObject, POCKET_COUNT> m_Pockets{CWorldObject(0), CWorldObject(1), CWorldObject(2),
                                                      CWorldObject(3), CWorldObject(4), CWorldObject(5)};
     CBedEdge m_BedEdge;
+    /// Where no cushion, pocket nor the bed edge reaches.
+    SOpenBed m_OpenBed = GetOpenBed(m_Cushions);
     float m_fStrikeSpeed = 0.0f;             ///< speed of the last stroke (m/s)
     std::atomic<double> m_dFrameUsedMs{0.0}; ///< how much of the current frame the last period stepped (ms)
     std::atomic<DWORD> m_nPeriod;            ///< simulated time per worker period (ms)
@@ -282,7 +284,7 @@ private:
     std::vector<std::unique_ptr<CBall>> m_Balls;      ///< sorted by ball number
     std::vector<const CBall*> m_BallView;             ///< the same balls, as the safe-step test takes them
     std::array<CBall*, MAX_BALLS> m_apBallByNumber{}; ///< the same balls by number, null where none
-    std::vector<CBall*> m_aMoving;                    ///< StepTableParts's moving balls, in list order (storage kept)
+    std::vector<CBall*> m_aInReach;                   ///< StepTableParts's balls off the open bed (storage kept)
     BOOL m_bReplaying = FALSE;
     CHandle m_hThread;                ///< the worker, null when none
     std::atomic<int> m_bRunning{0};   ///< 1 from the worker's start until its loop ends

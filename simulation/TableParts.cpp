@@ -255,35 +255,54 @@ CTablePart& CCushion::SubPart(int i)
     return m_aCorners[static_cast<std::size_t>(i - 3)];
 }
 
-BOOL CCushion::TestContact(CBall& ball)
+float CCushion::GetReachLine() const
 {
-    if (!ball.IsMoving() || ball.IsRollMode4())
-        return FALSE;
-    // Quick reject: the ball is more than a radius on the table side of the rail line.
-    const CVector3& p = *ball.GetPosition();
     const CVector3 p1 = GetPoint(1);
     const float fR = BALL_RADIUS_M;
     switch (m_nNumber)
     {
     case 0:
     case 1:
-        if (p.x > p1.x + fR)
-            return FALSE;
-        break;
+        return p1.x + fR;
     case 2:
     case 3:
-        if (p.x < p1.x - fR)
-            return FALSE;
-        break;
+        return p1.x - fR;
     case 4:
-        if (p.y < p1.y - fR)
-            return FALSE;
-        break;
+        return p1.y - fR;
     default:
-        if (p.y > p1.y + fR)
-            return FALSE;
-        break;
+        return p1.y + fR;
     }
+}
+
+bool CCushion::IsOutOfReach(const CVector3& p) const
+{
+    const float fLine = GetReachLine();
+    switch (m_nNumber)
+    {
+    case 0:
+    case 1:
+        return p.x > fLine;
+    case 2:
+    case 3:
+        return p.x < fLine;
+    case 4:
+        return p.y < fLine;
+    default:
+        return p.y > fLine;
+    }
+}
+
+SOpenBed GetOpenBed(const std::array<CCushion, CUSHION_COUNT>& cushions)
+{
+    return {std::max(cushions[0].GetReachLine(), cushions[1].GetReachLine()),
+            std::min(cushions[2].GetReachLine(), cushions[3].GetReachLine()), cushions[5].GetReachLine(),
+            cushions[4].GetReachLine()};
+}
+
+BOOL CCushion::TestContact(CBall& ball)
+{
+    if (!ball.IsMoving() || ball.IsRollMode4() || IsOutOfReach(*ball.GetPosition()))
+        return FALSE;
     for (int i = 0; i < 7; ++i)
     {
         if (SubPart(i).TestContact(ball))

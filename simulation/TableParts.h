@@ -137,9 +137,14 @@ public:
     const CTableCorner& GetCorner(int i) const { return m_aCorners.at(static_cast<std::size_t>(i)); }
     /// The sub-part last touched: 0 to 2 the faces, 3 to 6 the corners, -1 none.
     int GetLastHit() const { return m_nLastHit; }
+    /// The line one radius on the table side of the rail line: x for cushions 0 to 3, y for 4 and
+    /// 5. A ball whose centre lies beyond it, towards the bed's middle, is out of the cushion's reach.
+    float GetReachLine() const;
 
 private:
     CTablePart& SubPart(int i);
+    /// TestContact's quick reject: the ball's centre lies beyond the reach line.
+    bool IsOutOfReach(const CVector3& p) const;
 
     int m_nNumber;
     std::array<float, 8> m_afPoints{}; ///< P0 to P3 as x, y pairs (m)
@@ -193,6 +198,21 @@ private:
     CVector3 m_vDropDir;  ///< unit direction a caught ball falls in
     CVector3 m_vLipPoint; ///< aim point in front of the pocket (m, z = 0)
 };
+
+/// The middle of the bed that no table part reaches: a ball whose centre lies strictly inside it is
+/// beyond every cushion's reach line, outside every pocket's capture square (all six pockets lie
+/// beyond the cushions' x lines) and far inside the bed edge. Only a ball already falling into a
+/// pocket is caught there, by its pocket.
+struct SOpenBed
+{
+    float fMinX = 0.0f, fMaxX = 0.0f, fMinY = 0.0f, fMaxY = 0.0f; ///< the bounds, themselves outside (m)
+
+    /// False for a point on a bound and for one that is not a number.
+    bool Contains(const CVector3& p) const { return p.x > fMinX && p.x < fMaxX && p.y > fMinY && p.y < fMaxY; }
+};
+
+/// The open bed the six cushions leave between their reach lines.
+SOpenBed GetOpenBed(const std::array<CCushion, CUSHION_COUNT>& cushions);
 
 /// The outer border of the cushion band: a ball that gets past the cushions (through a pocket's
 /// mouth without being caught) is put back one radius inside it.

@@ -6,6 +6,10 @@
 
 #include "foundation/TableMap.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 using CTablePartsTest = CSimulationTest;
 
 namespace
@@ -327,6 +331,72 @@ TEST_F(CTablePartsTest, BedEdgePutsBallsBackOneRadiusInsideOnEverySide)
         EXPECT_EQ(c.bHit, edge.TestContact(ball));
         EXPECT_EQ(0.0, (*ball.GetPosition() - c.vPosAfter).Length());
         EXPECT_EQ(0.0, (ball.GetVelocity() - c.vVelAfter).Length());
+    }
+}
+
+TEST_F(CTablePartsTest, NoPartReachesABallInsideTheOpenBedAndTheCushionsReachJustBeyondIt)
+{
+    std::array<CCushion, CUSHION_COUNT> cushions{CCushion(0), CCushion(1), CCushion(2),
+                                                 CCushion(3), CCushion(4), CCushion(5)};
+    std::array<CWorldObject, POCKET_COUNT> pockets{CWorldObject(0), CWorldObject(1), CWorldObject(2),
+                                                   CWorldObject(3), CWorldObject(4), CWorldObject(5)};
+    CBedEdge edge;
+    const SOpenBed bed = GetOpenBed(cushions);
+    // Every place along the four bounds, the nearest float inside them, reached at speed from every
+    // side: the corners and the pockets' mouths included.
+    const auto inside = [](float f, float fTowards) { return std::nextafter(f, fTowards); };
+    const float fMidX = TABLE_WIDTH_M / 2.0f, fMidY = TABLE_LENGTH_M / 2.0f;
+    constexpr int STEPS = 64;
+    std::vector<CVector3> places;
+    for (int i = 0; i <= STEPS; ++i)
+    {
+        const float x = std::clamp(bed.fMinX + (bed.fMaxX - bed.fMinX) * i / STEPS, inside(bed.fMinX, fMidX),
+                                   inside(bed.fMaxX, fMidX));
+        const float y = std::clamp(bed.fMinY + (bed.fMaxY - bed.fMinY) * i / STEPS, inside(bed.fMinY, fMidY),
+                                   inside(bed.fMaxY, fMidY));
+        places.insert(places.end(), {{inside(bed.fMinX, fMidX), y, 0.0f},
+                                     {inside(bed.fMaxX, fMidX), y, 0.0f},
+                                     {x, inside(bed.fMinY, fMidY), 0.0f},
+                                     {x, inside(bed.fMaxY, fMidY), 0.0f}});
+    }
+    for (const CVector3& p : places)
+        for (int nDeg = 0; nDeg < 360; nDeg += 15)
+        {
+            SCOPED_TRACE(testing::Message() << "at (" << p.x << ", " << p.y << ") heading " << nDeg);
+            ASSERT_TRUE(bed.Contains(p));
+            CBall ball(1, 0.0f, 0.0f);
+            PlaceOnBed(ball, p.x, p.y);
+            ball.SetVelocity(Heading(nDeg) * 2.0f);
+            for (CCushion& cushion : cushions)
+                EXPECT_FALSE(cushion.TestContact(ball)) << "cushion " << cushion.GetNumber();
+            for (CWorldObject& pocket : pockets)
+                for (const BOOL bDropping : {TRUE, FALSE})
+                    EXPECT_FALSE(pocket.TestCapture(ball, bDropping)) << "pocket " << pocket.GetNumber();
+            EXPECT_FALSE(edge.TestContact(ball));
+        }
+    // A micron beyond a bound, a ball rolling straight into the rail touches it: the open bed
+    // leaves out no more than the cushions' reach.
+    struct SBound
+    {
+        int nCushion;
+        CVector3 vPos;
+        CVector3 vVel;
+    };
+    constexpr float MICRON = 1e-6f;
+    const SBound aBounds[] = {
+        {1, {bed.fMinX - MICRON, TABLE_LENGTH_M / 4.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}},
+        {3, {bed.fMaxX + MICRON, TABLE_LENGTH_M / 4.0f, 0.0f}, {1.0f, 0.0f, 0.0f}},
+        {4, {fMidX, bed.fMaxY + MICRON, 0.0f}, {0.0f, 1.0f, 0.0f}},
+        {5, {fMidX, bed.fMinY - MICRON, 0.0f}, {0.0f, -1.0f, 0.0f}},
+    };
+    for (const SBound& b : aBounds)
+    {
+        SCOPED_TRACE(b.nCushion);
+        EXPECT_FALSE(bed.Contains(b.vPos));
+        CBall ball(1, 0.0f, 0.0f);
+        PlaceOnBed(ball, b.vPos.x, b.vPos.y);
+        ball.SetVelocity(b.vVel);
+        EXPECT_TRUE(cushions.at(static_cast<std::size_t>(b.nCushion)).TestContact(ball));
     }
 }
 
