@@ -13,7 +13,9 @@
 #include "simulation/PhysicsConstants.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 SStrikeRecord g_StrikeRecord;
@@ -344,21 +346,38 @@ void CBallEngine::Step(double dMs)
 void CBallEngine::StepContacts()
 {
     const std::size_t nBalls = m_Balls.size();
+    ASSERT(nBalls <= MAX_BALLS);
+    // Two resting balls never approach (IsApproaching's first test): a resting ball is paired only
+    // with the moving balls after it, read off a mask of the balls that move. A contact sets both
+    // its balls moving and changes no other ball, so the mask follows the contacts.
+    const std::uint32_t nAll = (1u << nBalls) - 1u;
+    std::uint32_t nMoving = 0;
     for (std::size_t i = 0; i < nBalls; ++i)
-        for (std::size_t j = i + 1; j < nBalls; ++j)
+        if (m_Balls[i]->IsMoving())
+            nMoving |= 1u << i;
+    const auto partnersAfter = [&](const CBall& a, std::size_t k)
+    { return (a.IsMoving() ? nAll : nMoving) & ~((2u << k) - 1u); };
+    for (std::size_t i = 0; i < nBalls; ++i)
+    {
+        CBall& a = *m_Balls[i];
+        for (std::uint32_t nPartners = partnersAfter(a, i); nPartners != 0;)
         {
-            CBall& a = *m_Balls[i];
+            const auto j = static_cast<std::size_t>(std::countr_zero(nPartners));
+            nPartners &= nPartners - 1u;
             CBall& b = *m_Balls[j];
-            // Two resting balls never approach, nor do two apart (IsApproaching's first tests,
-            // asked here without the call: most pairs fail them).
-            if ((!a.IsMoving() && !b.IsMoving()) || a.IsBeyondContact(b) || !a.IsApproaching(b))
+            // Two balls apart never approach either (IsApproaching's distance test, asked here
+            // without the call: most pairs fail it).
+            if (a.IsBeyondContact(b) || !a.IsApproaching(b))
                 continue;
             CollideAtTouch(a, b);
             a.RecordPoint(TRACK_POINT_BALL);
             b.RecordPoint(TRACK_POINT_BALL);
             if (IsFarFromStop(a) || IsFarFromStop(b))
                 m_Events.AddBallEvent(BALL_EVENT_BALL, *a.GetPosition(), a.GetVelocity(), &b.GetVelocity());
+            nMoving |= (1u << i) | (1u << j);
+            nPartners = partnersAfter(a, j);
         }
+    }
 }
 
 void CBallEngine::StepTableParts()

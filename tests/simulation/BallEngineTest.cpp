@@ -8,6 +8,7 @@
 #include "simulation/RefereeBallTable.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <vector>
 
@@ -373,41 +374,66 @@ TEST_F(CBallEngineTest, ALineOfTouchingBallsStruckEndOnPassesTheBlowToItsLastBal
 {
     // A step carries the striking ball a little into the line, and each contact passes the whole
     // speed on: once the blow has passed, every ball but the last rests touching its neighbour,
-    // not inside it, and the last one runs.
+    // not inside it, and the last one runs. The line's numbers run with the blow or against it,
+    // so that the blow reaches balls both after and before the one that passes it on.
     struct SLineCase
     {
-        int nLine;    // balls in the line
-        float fSpeed; // of the ball that strikes it, m/s
+        int nLine;      // balls in the line
+        float fSpeed;   // of the ball that strikes it, m/s
+        bool bReversed; // the line's numbers fall along the blow
     };
-    for (const SLineCase c : {SLineCase{2, 0.8f}, SLineCase{4, 3.0f}, SLineCase{6, 7.0f}})
+    for (const SLineCase c : {SLineCase{2, 0.8f, false}, SLineCase{4, 3.0f, false}, SLineCase{6, 7.0f, false},
+                              SLineCase{4, 3.0f, true}, SLineCase{6, 7.0f, true}})
     {
-        SCOPED_TRACE(testing::Message() << c.nLine << " balls at " << c.fSpeed << " m/s");
+        SCOPED_TRACE(testing::Message() << c.nLine << " balls at " << c.fSpeed << " m/s"
+                                        << (c.bReversed ? ", numbered against the blow" : ""));
         CBallEngineMain engine;
         const int nLast = c.nLine + 1;
-        for (int n = 1; n <= nLast; ++n)
-        {
-            engine.AddBall(n);
-            engine.SetBallPosition(n, 0.5, n == 1 ? 0.6 : 0.9 + 2.0 * R * (n - 2));
-        }
-        engine.FindBall(1)->SetVelocity(CVector3(0.0f, c.fSpeed, 0.0f));
+        // The ball at place p: 1 strikes, 2 to nLast stand in the line.
+        const auto ballAt = [&](int p) { return engine.FindBall(c.bReversed && p > 1 ? nLast + 2 - p : p); };
+        for (int p = 1; p <= nLast; ++p)
+            engine.AddBall(p);
+        for (int p = 1; p <= nLast; ++p)
+            engine.SetBallPosition(ballAt(p)->GetIndex(), 0.5, p == 1 ? 0.6 : 0.9 + 2.0 * R * (p - 2));
+        ballAt(1)->SetVelocity(CVector3(0.0f, c.fSpeed, 0.0f));
         const auto blowPassed = [&]
         {
-            for (int n = 1; n < nLast; ++n)
-                if (engine.FindBall(n)->IsMoving())
+            for (int p = 1; p < nLast; ++p)
+                if (ballAt(p)->IsMoving())
                     return false;
-            return engine.FindBall(nLast)->IsMoving() != FALSE;
+            return ballAt(nLast)->IsMoving() != FALSE;
         };
         for (int nFrame = 0; nFrame < 100 && !blowPassed(); ++nFrame)
             engine.Advance(FRAME_MS);
         ASSERT_TRUE(blowPassed());
-        EXPECT_GT(engine.FindBall(nLast)->GetVelocity().y, 0.9f * c.fSpeed);
-        for (int n = 2; n < nLast; ++n)
+        EXPECT_GT(ballAt(nLast)->GetVelocity().y, 0.9f * c.fSpeed);
+        for (int p = 2; p < nLast; ++p)
         {
-            const float fGap = engine.FindBall(n + 1)->GetPosition()->y - engine.FindBall(n)->GetPosition()->y;
-            EXPECT_GT(fGap, 2.0f * R - 1e-5f) << "balls " << n << " and " << n + 1;
-            EXPECT_NEAR(engine.FindBall(n)->GetPosition()->y, 0.9f + 2.0f * R * (n - 2), 1e-5f) << "ball " << n;
+            const float fGap = ballAt(p + 1)->GetPosition()->y - ballAt(p)->GetPosition()->y;
+            EXPECT_GT(fGap, 2.0f * R - 1e-5f) << "places " << p << " and " << p + 1;
+            EXPECT_NEAR(ballAt(p)->GetPosition()->y, 0.9f + 2.0f * R * (p - 2), 1e-5f) << "place " << p;
         }
-        EXPECT_GT(engine.FindBall(2)->GetPosition()->y - engine.FindBall(1)->GetPosition()->y, 2.0f * R - 1e-5f);
+        EXPECT_GT(ballAt(2)->GetPosition()->y - ballAt(1)->GetPosition()->y, 2.0f * R - 1e-5f);
+    }
+}
+
+TEST_F(CBallEngineTest, ABlowPassesWithinTheStepToATouchingBallLaterInTheList)
+{
+    // Ball 1 strikes the ball at the middle place, which touches the ball at the far place: the
+    // contacts of a step run in list order, so the struck ball passes the blow on in the same step
+    // to a ball after ball 1 in the list, whether its number is above or below its own.
+    for (const std::array<int, 3> places : {std::array{1, 2, 3}, std::array{1, 3, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << "numbers along the line " << places[0] << ", " << places[1] << ", "
+                                        << places[2]);
+        CBallEngineMain engine;
+        for (const int n : places)
+            engine.AddBall(n);
+        for (std::size_t p = 0; p < places.size(); ++p)
+            engine.SetBallPosition(places[p], 0.5, 0.9 + (2.0 * R - 1e-5) * static_cast<double>(p));
+        engine.FindBall(places[0])->SetVelocity(CVector3(0.0f, 2.0f, 0.0f));
+        engine.Step(1.0);
+        EXPECT_GT(engine.FindBall(places[2])->GetVelocity().y, 1.8f);
     }
 }
 
