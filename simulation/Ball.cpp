@@ -150,12 +150,6 @@ void CBall::TakeOffTableBroken()
     SetPocketed(TRUE, TRUE, -1);
 }
 
-void CBall::GetOrientation(CVector3& vOrY, CVector3& vOrZ) const
-{
-    vOrY = m_vOrY;
-    vOrZ = m_vOrZ;
-}
-
 void CBall::SetOrientation(const CVector3& vOrY, const CVector3& vOrZ)
 {
     m_vOrY = vOrY;

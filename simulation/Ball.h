@@ -135,7 +135,11 @@ public:
     /// Stores the velocity and marks the ball moving (only Stop clears that). Refuses a non-finite
     /// velocity (the ball keeps its state; a line in the debug log).
     void SetVelocity(CVector3 v);
-    void GetOrientation(CVector3& vOrY, CVector3& vOrZ) const;
+    void GetOrientation(CVector3& vOrY, CVector3& vOrZ) const
+    {
+        vOrY = m_vOrY;
+        vOrZ = m_vOrZ;
+    }
     void SetOrientation(const CVector3& vOrY, const CVector3& vOrZ);
     void ResetOrientation();
     const CVector3& GetForwardSpin() const { return m_vForwardSpin; }

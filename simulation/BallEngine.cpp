@@ -127,15 +127,8 @@ CBall* CBallEngine::FindBall(int nNumber)
     return FindBall(nNumber, lock);
 }
 
-CBall* CBallEngine::FindBall(int nNumber, const std::unique_lock<std::recursive_mutex>& held)
+CBall* CBallEngine::FindBallInList(int nNumber) const
 {
-    ASSERT(held.mutex() == &m_Lock && held.owns_lock());
-    // The flow asks for balls by number many times a frame: the table by number answers at once,
-    // and the list is searched only should a ball have been given another number since.
-    if (nNumber >= 0 && nNumber < MAX_BALLS)
-        if (CBall* pBall = m_apBallByNumber[static_cast<std::size_t>(nNumber)];
-            pBall != nullptr && pBall->GetIndex() == nNumber)
-            return pBall;
     for (const auto& pBall : m_Balls)
         if (pBall->GetIndex() == nNumber)
             return pBall.get();

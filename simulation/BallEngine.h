@@ -30,6 +30,7 @@
 #include "foundation/RecordArrays.h"
 #include "foundation/Vector3.h"
 #include "platform/mfc/Arrays.h"
+#include "platform/win32/Assert.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/WinTypes.h"
 #include "simulation/Ball.h"
@@ -204,8 +205,19 @@ public:
     void StrikeBall(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle);
     CBall* FindBall(int nNumber);
     /// FindBall for a caller that holds the engine's lock (AcquireLock): a pass over every ball
-    /// takes the lock once instead of once a ball.
-    CBall* FindBall(int nNumber, const std::unique_lock<std::recursive_mutex>& held);
+    /// takes the lock once instead of once a ball. Inline, as the flow asks it for every ball at
+    /// every frame.
+    CBall* FindBall(int nNumber, const std::unique_lock<std::recursive_mutex>& held)
+    {
+        ASSERT(held.mutex() == &m_Lock && held.owns_lock());
+        // The table by number answers at once; the list is searched only should a ball have been
+        // given another number since.
+        if (nNumber >= 0 && nNumber < MAX_BALLS)
+            if (CBall* pBall = m_apBallByNumber[static_cast<std::size_t>(nNumber)];
+                pBall != nullptr && pBall->GetIndex() == nNumber)
+                return pBall;
+        return FindBallInList(nNumber);
+    }
     CBall* GetBallAt(int nIndex);
     int GetBallCount() const { return static_cast<int>(m_Balls.size()); }
     void StopAllBalls();
@@ -259,6 +271,8 @@ private:
     void RunFrame(double dMs, bool bInterruptible);
     bool IsPeriodOver(bool bInterruptible);
     void RebuildBallView();
+    /// The first ball of the list with the number; null without one.
+    CBall* FindBallInList(int nNumber) const;
     BOOL IsFarFromStop(const CBall& ball) const;
     BOOL IsPlaceFree(int nNumber, double x, double y);
     BOOL FindFreePlaceAlongRail(const CBall& ball, double dSpotX, double& x, double& y);
