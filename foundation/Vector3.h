@@ -122,6 +122,16 @@ inline CVector3 CVector3::GetNormalized() const
     return FromDoubles(x / dLength, y / dLength, z / dLength);
 }
 
+/// Whether (b - a).LengthSq() > dLimitSq, its x part asked first: the squared length is never below
+/// the square of its x part (each square is exact in double, and a rounded sum of terms that are
+/// not negative is at least each of them), so that most pairs far apart are told by x alone. The
+/// answer is the full test's, but for a pair whose x part is infinite and another part not a number.
+inline bool IsFartherSqThan(const CVector3& a, const CVector3& b, double dLimitSq)
+{
+    const double dX = static_cast<float>(double(b.x) - a.x);
+    return dX * dX > dLimitSq || (b - a).LengthSq() > dLimitSq;
+}
+
 static_assert(sizeof(CVector3) == 3 * sizeof(float), "CVector3 must keep the three-float layout");
 static_assert(std::is_standard_layout_v<CVector3> && std::is_trivially_copyable_v<CVector3>,
               "CVector3 must stay usable as a three-float array");

@@ -85,7 +85,10 @@ public:
     virtual BOOL IsApproaching(const CBall& other) const;
     /// True when the two centres are farther apart than the contact distance: IsApproaching's
     /// distance test alone, cheap enough to ask of every pair before the full test.
-    bool IsBeyondContact(const CBall& other) const { return (other.m_vPos - m_vPos).LengthSq() > BALL_CONTACT_DIST_SQ; }
+    bool IsBeyondContact(const CBall& other) const
+    {
+        return IsFartherSqThan(m_vPos, other.m_vPos, BALL_CONTACT_DIST_SQ);
+    }
     /// Resolves a contact between this ball and `other` (equal masses; the struck ball gets a
     /// follow term and its spin handled as the game's model has it, not as elastic billiards).
     virtual void Collide(CBall& other);

@@ -125,10 +125,9 @@ double CBall::GetSafeTimeStep(std::span<const CBall* const> balls, const CVector
         // A ball at a place that is not finite (it leaves the table at its next Move) gives an
         // infinite or NaN gap, and neither max nor min below takes a NaN from its second argument:
         // it bounds nothing, without a test in this innermost loop.
-        const CVector3 vApart = pOther->m_vPos - m_vPos;
-        if (vApart.LengthSq() > dReachSq || IsOutOfPlay(*pOther))
+        if (IsFartherSqThan(m_vPos, pOther->m_vPos, dReachSq) || IsOutOfPlay(*pOther))
             continue;
-        const double dGap = std::max(vApart.Length() - 2.0 * dR, 0.0);
+        const double dGap = std::max((pOther->m_vPos - m_vPos).Length() - 2.0 * dR, 0.0);
         t = std::min(t, 0.5 * dGap / dSpeed);
         dReachSq = reachSq();
     }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
 #include <ostream>
 
@@ -149,6 +150,43 @@ TEST(Vector3Test, AngleBetweenTable)
         SCOPED_TRACE(c.szName);
         EXPECT_EQ(c.dExpected, AngleBetween(c.a, c.b));
     }
+}
+
+TEST(Vector3Test, FartherSqThanAnswersAsTheFullSquaredLength)
+{
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    struct SCase
+    {
+        const char* szName;
+        CVector3 a, b;
+        double dLimitSq;
+        bool bFarther;
+    };
+    const SCase cases[] = {
+        {"apart along x alone", CVector3(0.5f, 1, 0), CVector3(2.5f, 1, 0), 1.0, true},
+        {"close along x, apart along y", CVector3(0.5f, 1, 0), CVector3(0.6f, 3, 0), 1.0, true},
+        {"apart along z alone", CVector3(0.5f, 1, 0), CVector3(0.5f, 1, 2), 1.0, true},
+        {"apart only with every part together", CVector3(), CVector3(0.6f, 0.6f, 0.6f), 1.0, true},
+        {"within", CVector3(), CVector3(0.5f, 0.5f, 0.5f), 1.0, false},
+        {"exactly at the limit", CVector3(), CVector3(0, 1, 0), 1.0, false},
+        {"a part not a number", CVector3(), CVector3(0, fNaN, 0), 1.0, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        EXPECT_EQ(c.bFarther, IsFartherSqThan(c.a, c.b, c.dLimitSq));
+    }
+    // Around a ball contact's distance, every mix of parts answers as the full test does.
+    const double dLimitSq = 0.0032371548;
+    for (float x = -0.07f; x <= 0.07f; x += 0.0035f)
+        for (float y = -0.07f; y <= 0.07f; y += 0.0035f)
+            for (const float z : {0.0f, 0.01f})
+            {
+                const CVector3 a(0.3f, 0.7f, 0.0f);
+                const CVector3 b(a.x + x, a.y + y, z);
+                EXPECT_EQ((b - a).LengthSq() > dLimitSq, IsFartherSqThan(a, b, dLimitSq))
+                    << x << ", " << y << ", " << z;
+            }
 }
 
 TEST(Vector3Test, RoundToFourPlacesTable)
