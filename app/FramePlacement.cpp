@@ -8,6 +8,7 @@
 #include "gameflow/FlowCamera.h"
 #include "gameflow/GameFlow.h"
 #include "platform/dx/Device.h"
+#include "platform/win32/DebugLog.h"
 #include "platform/win32/KeyState.h"
 #include "platform/win32/MessageBox.h"
 #include "render/Environment3D.h"
@@ -16,6 +17,7 @@
 #include "simulation/PhysicsConstants.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -113,6 +115,9 @@ void CFramePlacement::Begin(int nBall, bool bBallInHand, bool bAnywhere)
     const POINT pt = GetClientCursor(m_frame.m_hWnd);
     g_BallDragger.Begin(&m_ball, PackUserValue(nBall, bAnywhere), KeepOnTable, AcceptDrop, this, pt.x, pt.y,
                         AXIS_HEIGHT);
+    char szLine[48];
+    std::snprintf(szLine, sizeof szLine, "Placement: ball %d lifted\n", nBall);
+    OutputDebugString(szLine);
 }
 
 void CFramePlacement::PutCursorOnBall()
@@ -218,7 +223,9 @@ CFramePlacement& CMainFrame::Placement()
 
 void CMainFrame::KeepCursorOnLiftedBall()
 {
-    if (m_pPlacement != nullptr)
+    // While the game is paused the cursor works the pause's panels and bar: a ball lifted before
+    // the pause takes it back only when the game goes on.
+    if (m_pPlacement != nullptr && (m_pGameFlow == nullptr || !m_pGameFlow->IsPaused()))
         m_pPlacement->PutCursorOnBall();
 }
 
