@@ -207,7 +207,8 @@ bool EnsurePicture(TextureContainer& tex)
         FreeLibrary(hModule);
     }
     if (!bFound)
-        OutputDebugString(("Texture " + tex.strName + ": its picture is no longer in " + tex.strLibrary + "\n").c_str());
+        OutputDebugString(
+            ("Texture " + tex.strName + ": its picture is no longer in " + tex.strLibrary + "\n").c_str());
     return bFound;
 }
 

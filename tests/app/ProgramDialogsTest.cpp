@@ -54,8 +54,9 @@ constexpr const char* CLOSE = "after 0 close\ndialog +1 key press Return\n";
 /// the bar.
 std::string MenuRow(int nElement, LONG dy)
 {
-    return AT_REST + std::string("seen Placement: ball 0 lifted\nafter 0 key press Space\n"
-                                 "seen Panels: the pause panel shown\n") +
+    return AT_REST +
+           std::string("seen Placement: ball 0 lifted\nafter 0 key press Space\n"
+                       "seen Panels: the pause panel shown\n") +
            BarClick(BAR_ELEMENT_MENU_BUTTON, 30, 8) + "seen Widgets: panel command 34, \n" + BarClick(nElement, 40, dy);
 }
 

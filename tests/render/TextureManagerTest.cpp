@@ -6,9 +6,8 @@
 #include "platform/win32/Modules.h"
 #include "render/ArtLibraries.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace
 {
