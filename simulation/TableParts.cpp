@@ -255,41 +255,21 @@ CTablePart& CCushion::SubPart(int i)
     return m_aCorners[static_cast<std::size_t>(i - 3)];
 }
 
+bool CCushion::IsOnLowSide() const { return m_nNumber <= 1 || m_nNumber == 5; }
+
 float CCushion::GetReachLine() const
 {
     const CVector3 p1 = GetPoint(1);
+    const float fRail = m_nNumber < 4 ? p1.x : p1.y;
     const float fR = BALL_RADIUS_M;
-    switch (m_nNumber)
-    {
-    case 0:
-    case 1:
-        return p1.x + fR;
-    case 2:
-    case 3:
-        return p1.x - fR;
-    case 4:
-        return p1.y - fR;
-    default:
-        return p1.y + fR;
-    }
+    return IsOnLowSide() ? fRail + fR : fRail - fR;
 }
 
 bool CCushion::IsOutOfReach(const CVector3& p) const
 {
     const float fLine = GetReachLine();
-    switch (m_nNumber)
-    {
-    case 0:
-    case 1:
-        return p.x > fLine;
-    case 2:
-    case 3:
-        return p.x < fLine;
-    case 4:
-        return p.y < fLine;
-    default:
-        return p.y > fLine;
-    }
+    const float fAcross = m_nNumber < 4 ? p.x : p.y;
+    return IsOnLowSide() ? fAcross > fLine : fAcross < fLine;
 }
 
 SOpenBed GetOpenBed(const std::array<CCushion, CUSHION_COUNT>& cushions)

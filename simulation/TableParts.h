@@ -143,6 +143,9 @@ public:
 
 private:
     CTablePart& SubPart(int i);
+    /// Cushions 0, 1 and 5 line the bed's low x or y side, 2, 3 and 4 its high side: the reach
+    /// line lies a radius above the rail line or below it.
+    bool IsOnLowSide() const;
     /// TestContact's quick reject: the ball's centre lies beyond the reach line.
     bool IsOutOfReach(const CVector3& p) const;
 
