@@ -65,7 +65,7 @@ void CGameFlow::KeepStreak(bool bFoul, int nFoulBits)
     const LONG nStreak = stats.Get(STATS_CURRENT_STREAK, nSection);
     if (!bFoul)
     {
-        stats.Set(STATS_CURRENT_STREAK, nSection, nStreak + 1);
+        stats.Count(STATS_CURRENT_STREAK, nSection);
         m_nLastFoulText = 0;
         stats.Save();
         return;

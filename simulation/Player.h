@@ -64,6 +64,9 @@ public:
     LONG Get(EStatsKey eKey, int nColumn) const;
     /// Sets a value of column 0 to STATS_SECTION_COUNT - 1; other columns are not stored.
     void Set(EStatsKey eKey, int nColumn, LONG nValue);
+    /// Adds one to a value of column 0 to STATS_SECTION_COUNT - 1. A count already at the largest
+    /// LONG (a damaged file can hold it) stays there instead of wrapping round to a negative one.
+    void Count(EStatsKey eKey, int nColumn);
 
     /// Takes the stem from the name, then reads every key of sections "0" to "5". A missing file,
     /// section or key keeps the value in memory, which is 0 unless the stem was this one already;

@@ -5,6 +5,7 @@
 #include "platform/win32/Profile.h"
 #include "simulation/Player.h"
 
+#include <limits>
 #include <string>
 
 const std::array<const char*, STATS_KEY_COUNT> g_aszStatsKeys = {
@@ -58,6 +59,13 @@ void CPlayerStats::Set(EStatsKey eKey, int nColumn, LONG nValue)
     if (eKey < 0 || eKey >= STATS_KEY_COUNT || nColumn < 0 || nColumn >= STATS_SECTION_COUNT)
         return;
     m_anValues[static_cast<std::size_t>(eKey)][static_cast<std::size_t>(nColumn)] = nValue;
+}
+
+void CPlayerStats::Count(EStatsKey eKey, int nColumn)
+{
+    const LONG nValue = Get(eKey, nColumn);
+    if (nValue < std::numeric_limits<LONG>::max())
+        Set(eKey, nColumn, nValue + 1);
 }
 
 CString CPlayerStats::MakeFileStem(LPCSTR szName)

@@ -11,21 +11,22 @@
 
 namespace
 {
-/// Eight-ball keeps its statistics in the file's section "1".
+/// Eight-ball keeps its statistics in the file's section "1", American in "5".
 constexpr const char* EIGHT_BALL_SECTION = "1";
+constexpr const char* AMERICAN_SECTION = "5";
 
-int StatsKey(const std::filesystem::path& file, const char* szKey)
+int StatsKey(const std::filesystem::path& file, const char* szKey, const char* szSection = EIGHT_BALL_SECTION)
 {
-    return static_cast<int>(GetPrivateProfileInt(EIGHT_BALL_SECTION, szKey, -99, file.string().c_str()));
+    return static_cast<int>(GetPrivateProfileInt(szSection, szKey, -99, file.string().c_str()));
 }
 
-/// Ann practises eight-ball, her statistics file holding what is given; she breaks once and the
-/// program closes. The program's log.
-std::string BreakOnceAsAnn(CProgramRun& run, const std::string& strFile)
+/// Ann practises the game type (eight-ball unless another is given), her statistics file holding
+/// what is given; she breaks once and the program closes. The program's log.
+std::string BreakOnceAsAnn(CProgramRun& run, const std::string& strFile, const char* szGameType = "8")
 {
     const std::string strIni = (run.Program() / "Vorn.ini").string();
     WritePrivateProfileString("Settings", "Player1", "Ann", strIni.c_str());
-    WritePrivateProfileString("Settings", "GameType", "8", strIni.c_str());
+    WritePrivateProfileString("Settings", "GameType", szGameType, strIni.c_str());
     WritePrivateProfileString("Settings", "Competition Type", "0", strIni.c_str());
     std::ofstream(run.Program() / "Ann.ini") << strFile;
     // The ball in hand set down, the camera flies behind it; once it is there Enter breaks.
@@ -64,5 +65,29 @@ TEST(ProgramStatisticsTest, AStreakBeyondTheLongestStaysInTheFileAsTheLongestWhe
     const bool bFoul = strLog.find("Game: Ann to play with the ball in hand") != std::string::npos;
     EXPECT_EQ(bFoul ? 0 : 13, StatsKey(annFile, "m_nCurrentStreak")) << strLog;
     EXPECT_EQ(bFoul ? 12 : 13, StatsKey(annFile, "m_nLongestStreak")) << strLog;
+}
+TEST(ProgramStatisticsTest, ACleanShotAddsOneToTheStreakWhichStopsAtTheLargestCountAFileCanHold)
+{
+    // American's soft break from the ball in hand is clean. A damaged file can hold the largest
+    // count: one more would turn it negative.
+    const struct
+    {
+        const char* szName;
+        int nBefore, nAfter;
+    } aCases[] = {{"twelve shots into it", 12, 13}, {"at the largest count", 2147483647, 2147483647}};
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
+        const std::string strLog = BreakOnceAsAnn(run,
+                                                  "[5]\nm_nLongestStreak=" + std::to_string(c.nBefore) +
+                                                      "\nm_nCurrentStreak=" + std::to_string(c.nBefore) + "\n",
+                                                  "17");
+        ASSERT_EQ(std::string::npos, strLog.find("Game: Ann to play with the ball in hand")) << "the break is clean\n"
+                                                                                             << strLog;
+        const std::filesystem::path annFile = run.Program() / "Ann.ini";
+        EXPECT_EQ(c.nAfter, StatsKey(annFile, "m_nCurrentStreak", AMERICAN_SECTION)) << strLog;
+        EXPECT_EQ(c.nAfter, StatsKey(annFile, "m_nLongestStreak", AMERICAN_SECTION)) << strLog;
+    }
 }
 } // namespace
