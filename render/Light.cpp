@@ -82,6 +82,21 @@ CString KeyName(int i)
     s.Format("Source%02d", i);
     return s;
 }
+
+/// A "Sources number" as far as the lamp table goes: the file can hold any number, but the lines
+/// beyond the table are never written by the game, and a huge count would make the start walk
+/// billions of keys.
+int BoundedSourceCount(int nCount, const char* szSection)
+{
+    if (nCount <= LAMP_TABLE_SIZE)
+        return nCount;
+    OutputDebugString(("Lights: [" + std::string(szSection) + "] \"Sources number\" " + std::to_string(nCount) +
+                       " is more than the " + std::to_string(LAMP_TABLE_SIZE) +
+                       " lamps a scene can have; the lines past the " + std::to_string(LAMP_TABLE_SIZE) +
+                       "th are passed over\n")
+                          .c_str());
+    return LAMP_TABLE_SIZE;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -520,7 +535,8 @@ int CLightSource::LoadIni(bool bRealistic, CDirect3DDevice* pDevice)
 {
     const char* szSection = bRealistic ? "Realistic lights" : "Lights";
     const CString strPath = ReadPath();
-    const int nCount = static_cast<int>(GetPrivateProfileInt(szSection, "Sources number", 0, strPath));
+    const int nCount =
+        BoundedSourceCount(static_cast<int>(GetPrivateProfileInt(szSection, "Sources number", 0, strPath)), szSection);
     if (nCount < 1)
         return 0;
     SwitchAllOff();
@@ -540,7 +556,8 @@ int CLightSource::SaveIni(bool bRealistic)
     // Changes go to the data folder's copy of the ini, made from the program folder's the first time.
     PrepareProgramIniCopy(m_strIniRead, m_strIniWrite);
     CProfileEdit edit(m_strIniWrite);
-    const int nOld = std::atoi(edit.GetString(szSection, "Sources number").value_or("0").c_str());
+    const int nOld =
+        BoundedSourceCount(std::atoi(edit.GetString(szSection, "Sources number").value_or("0").c_str()), szSection);
     for (int i = 0; i < nOld; ++i)
         edit.WriteString(szSection, KeyName(i), nullptr);
     edit.WriteString(szSection, ";", LIGHT_INI_HEADER);

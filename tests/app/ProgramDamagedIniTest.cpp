@@ -76,6 +76,19 @@ TEST(ProgramDamagedIniTest, WhatCannotBeReadTakesItsDefaultAndTheRestIsKept)
     }
 }
 
+TEST(ProgramDamagedIniTest, ALampCountInTheBillionsIsCutToTheLampsASceneCanHave)
+{
+    // Read key by key, such a count would keep the start busy for hours before the first frame.
+    CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
+    std::ofstream(run.Program() / "Vorn.ini", std::ios::binary)
+        << "[Settings]\n"
+        << KEPT_KEYS << "GameType=9\n[Lights]\nSources number=2147483647\n"
+        << "[Realistic lights]\nSources number=2147483647\n";
+    ASSERT_EQ(0, run.Run("seen Game started\nafter 0 close\nanswer ok\n")) << run.Log();
+    EXPECT_NE(std::string::npos, run.Log().find("\"Sources number\" 2147483647 is more than the 16 lamps"))
+        << run.Log();
+}
+
 TEST(ProgramDamagedIniTest, PhysicsCoefficientsThatWouldMakeTheTableUnphysicalAreRefusedAndTheBreakPlays)
 {
     // A cushion that speeds a ball up, a cloth and a spin that never stop it: each refused with a
