@@ -176,8 +176,9 @@ BOOL CMainFrame::SaveGameTo(const CString& strPath, CString& strReason)
     FillSavedGame(save);
     const BOOL bOk = save.Write();
     strReason = save.GetReason();
-    if (bOk)
-        OutputDebugString(("Game: saved as " + strPath.Str() + "\n").c_str());
+    OutputDebugString((bOk ? "Game: saved as " + strPath.Str() + "\n"
+                           : "Game: not saved as " + strPath.Str() + ": " + strReason.Str() + "\n")
+                          .c_str());
     return bOk;
 }
 

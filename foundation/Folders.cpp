@@ -2,7 +2,9 @@
 
 #include "foundation/GlobalOrder.h"
 #include "platform/mfc/CFile.h"
+#include "platform/win32/DebugLog.h"
 #include "platform/win32/Files.h"
+#include "platform/win32/LastError.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/Profile.h"
 
@@ -136,10 +138,16 @@ bool IsFolderWritable(const CString& strFolder)
         return false;
     const DWORD dwZero = 0;
     bool bOk = file.Write(&dwZero, sizeof(dwZero)) && file.Flush();
+    // The first failure says why: what follows it may fail only because of it.
+    DWORD dwError = bOk ? ERROR_SUCCESS : GetLastError();
     bOk = file.Close() && bOk;
+    if (!bOk && dwError == ERROR_SUCCESS)
+        dwError = GetLastError();
     // Removed even after a failed write, so no marker is left behind; a marker that cannot be
     // removed makes the folder count as read-only.
     bOk = CFile::Remove(strMarker) && bOk;
+    if (dwError != ERROR_SUCCESS)
+        SetLastError(dwError);
     return bOk;
 }
 
@@ -147,7 +155,16 @@ CString FindDataFolder()
 {
     CString strFolder = GetProgramFolder();
     if (!IsFolderWritable(strFolder))
-        strFolder = FindUserDataFolder();
+    {
+        // A full disk is no install: the player's settings, statistics and games stay where they
+        // are, and each save that fails says so, instead of the game starting afresh elsewhere.
+        if (GetLastError() == ERROR_DISK_FULL)
+            OutputDebugString(("Start-up: the disk of " + strFolder.Str() +
+                               " is full; the game's files stay there and what cannot be saved is told\n")
+                                  .c_str());
+        else
+            strFolder = FindUserDataFolder();
+    }
     if (strFolder.IsEmpty())
     {
         char szTemp[MAX_PATH];

@@ -50,14 +50,16 @@ CString GetProgramTitle();
 CString GetSharedFolder();
 
 /// Chooses the data folder once at start-up and keeps it: the program folder when a file can
-/// be created, written and deleted there, else "vorn/" in the user's data folder (made when
+/// be created, written and deleted there or when it refuses one only for a full disk, else
+/// "vorn/" in the user's data folder (made when
 /// missing; an installed game keeps its settings, statistics and saved games there), else the
 /// temporary folder, else the root that stands for the system drive. Main thread.
 CString FindDataFolder();
 CString GetDataFolder();
 
 /// Whether a file can be created, written, flushed and deleted in folder (the probe of
-/// FindDataFolder, with the marker file "$$3D-Vorn.$$").
+/// FindDataFolder, with the marker file "$$3D-Vorn.$$"). Where not, GetLastError says why
+/// (ERROR_DISK_FULL for a full disk).
 bool IsFolderWritable(const CString& strFolder);
 
 /// Sets the ini path to data folder + program title + ".ini", keeps it and returns it.

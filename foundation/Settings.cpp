@@ -636,13 +636,10 @@ CString CSettings::GetSavedDirectory()
             return strSaved;
     }
     // Where the program folder takes no files, the games go with the settings into the data folder,
-    // which lasts; the temporary folder is the last resort. An existing "Saved" (from an earlier
-    // run) is taken as well as a new one.
-    char szTemp[MAX_PATH];
-    const DWORD n = GetTempPath(MAX_PATH, szTemp);
-    const CString aFolders[] = {GetProgramFolder(), GetDataFolder(),
-                                n > 0 && n < MAX_PATH ? CString(szTemp) : CString()};
-    for (const CString& strFolder : aFolders)
+    // which lasts. An existing "Saved" (from an earlier run) is taken as well as a new one. Where
+    // neither takes files (a full disk, a "Saved" that is no folder), nothing changes: a save then
+    // fails with its reason instead of going where the player would never look for it again.
+    for (const CString& strFolder : {GetProgramFolder(), GetDataFolder()})
     {
         if (!strFolder.IsEmpty() && MakeUsableFolder(strFolder + "Saved"))
         {

@@ -1,9 +1,11 @@
 #include "gameflow/SavedGame.h"
 
+#include "foundation/Folders.h"
 #include "gameflow/GameMode.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/ByteStream.h"
 #include "platform/win32/DebugLog.h"
+#include "platform/win32/LastError.h"
 #include "platform/win32/Paths.h"
 #include "simulation/Referee.h"
 
@@ -253,6 +255,23 @@ private:
     int m_nVersion = 0;
     CString m_strReason;
 };
+
+/// Why the file at strPath could not be written, from the code the failed replacement left.
+CString WriteFailureReason(DWORD dwError, const CString& strPath)
+{
+    const CString strFolder = CFilePath(strPath).GetFolder();
+    switch (dwError)
+    {
+    case ERROR_DISK_FULL:
+        return "the disk is full";
+    case ERROR_ACCESS_DENIED:
+        return "the folder " + strFolder + " may not be written";
+    case ERROR_PATH_NOT_FOUND:
+        return "the folder " + strFolder + " does not exist or is no folder";
+    default:
+        return "the file could not be written";
+    }
+}
 } // namespace
 
 int BuiltInRefereeStateSize(int nGameType) { return IsBuiltInGameType(nGameType) ? REFEREE_PACKED_SIZE : 0; }
@@ -327,7 +346,7 @@ BOOL CSavedGame::Write()
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!ReplaceFileContents(ResolvePath(m_strPath.Str()), text))
     {
-        m_strReason = "the file could not be written";
+        m_strReason = WriteFailureReason(GetLastError(), CString(ResolvePath(m_strPath.Str())));
         return FALSE;
     }
     m_strReason.Empty();

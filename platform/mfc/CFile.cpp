@@ -1,12 +1,23 @@
 #include "platform/mfc/CFile.h"
 
 #include "platform/win32/Files.h"
+#include "platform/win32/LastError.h"
 #include "platform/win32/Paths.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace
+{
+/// A failed call's FALSE, with the last-error code that says why.
+BOOL Failed()
+{
+    SetLastError(WriteErrorFromErrno(errno));
+    return FALSE;
+}
+} // namespace
 
 CFile::~CFile() { Close(); }
 
@@ -19,7 +30,7 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags)
     if (nOpenFlags & modeCreate)
         flags |= O_CREAT | ((nOpenFlags & modeNoTruncate) ? 0 : O_TRUNC);
     m_fd = ::open(ResolvePath(lpszFileName).c_str(), flags | O_CLOEXEC, 0666);
-    return m_fd >= 0 ? TRUE : FALSE;
+    return m_fd >= 0 ? TRUE : Failed();
 }
 
 UINT CFile::Read(void* lpBuf, UINT nCount)
@@ -42,14 +53,14 @@ BOOL CFile::Write(const void* lpBuf, UINT nCount)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return FALSE;
+            return Failed();
         p += n;
         nCount -= static_cast<UINT>(n);
     }
     return m_fd >= 0 ? TRUE : FALSE;
 }
 
-BOOL CFile::Flush() { return (m_fd >= 0 && ::fsync(m_fd) == 0) ? TRUE : FALSE; }
+BOOL CFile::Flush() { return (m_fd >= 0 && ::fsync(m_fd) == 0) ? TRUE : Failed(); }
 
 BOOL CFile::Close()
 {
@@ -57,7 +68,7 @@ BOOL CFile::Close()
         return TRUE;
     const int rc = ::close(m_fd);
     m_fd = -1;
-    return rc == 0 ? TRUE : FALSE;
+    return rc == 0 ? TRUE : Failed();
 }
 
 BOOL CFile::Remove(LPCSTR lpszFileName) { return DeleteFile(lpszFileName); }

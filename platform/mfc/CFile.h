@@ -31,6 +31,7 @@ public:
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
+    /// Open, Write, Flush and Close that fail leave GetLastError saying why (WriteErrorFromErrno).
     BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags);
     UINT Read(void* lpBuf, UINT nCount);
     /// Writes all nCount bytes; FALSE when the disk refuses any of them.

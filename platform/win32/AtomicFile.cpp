@@ -1,5 +1,7 @@
 #include "platform/win32/AtomicFile.h"
 
+#include "platform/win32/LastError.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -24,7 +26,21 @@ struct CFdCloser
     ~CFdCloser() { ::close(fd); }
 };
 
-bool Faulted(EFileWriteFault eStep) { return s_eFault.load() == eStep; }
+// A faulted step fails as the system would fail it: a full disk for the data, a folder that
+// refuses files for the names.
+bool Faulted(EFileWriteFault eStep)
+{
+    if (s_eFault.load() != eStep)
+        return false;
+    errno = eStep == EFileWriteFault::Write || eStep == EFileWriteFault::Sync ? ENOSPC : EACCES;
+    return true;
+}
+
+bool FailReplace(int nError)
+{
+    SetLastError(WriteErrorFromErrno(nError));
+    return false;
+}
 
 bool WriteAll(int fd, std::string_view bytes)
 {
@@ -177,24 +193,35 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes)
     };
     const bool bHadOld = ::stat(path.c_str(), &old) == 0;
     // Only a regular file is replaced, and only one the user may write.
-    if (bHadOld && (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0))
-        return false;
+    if (bHadOld && !S_ISREG(old.st_mode))
+        return FailReplace(EISDIR);
+    if (bHadOld && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return FailReplace(errno);
     const mode_t mode = bHadOld ? (old.st_mode & 07777) : 0666;
     RemoveStaleTempFiles(path);
 
     const int fd = Faulted(EFileWriteFault::Create) ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
     if (fd < 0)
-        return false;
+        return FailReplace(errno);
     bool bOk = !Faulted(EFileWriteFault::Write) && WriteAll(fd, bytes);
     if (bOk && bHadOld)
         (void)::fchmod(fd, mode); // the umask may have narrowed the old file's permissions
     bOk = bOk && !Faulted(EFileWriteFault::Sync) && ::fsync(fd) == 0;
-    bOk = (::close(fd) == 0) && bOk;
-    bOk = bOk && !Faulted(EFileWriteFault::Rename) && ::rename(temp.c_str(), path.c_str()) == 0;
+    int nError = bOk ? 0 : errno;
+    if (::close(fd) != 0 && bOk)
+    {
+        nError = errno;
+        bOk = false;
+    }
+    if (bOk && (Faulted(EFileWriteFault::Rename) || ::rename(temp.c_str(), path.c_str()) != 0))
+    {
+        nError = errno;
+        bOk = false;
+    }
     if (!bOk)
     {
         ::unlink(temp.c_str());
-        return false;
+        return FailReplace(nError);
     }
     SyncFolder(FolderOf(path));
     return true;

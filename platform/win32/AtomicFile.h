@@ -37,7 +37,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t nMax
 /// full disk leaves either the old file or the new one, never a mixture. The new file takes
 /// the old one's permissions. A file the user may not write (read-only) is refused, as the
 /// system refuses it, although the folder would allow the rename. On failure the temporary
-/// file is removed, the old file is as it was, and false is returned. Temporary files that an
+/// file is removed, the old file is as it was, and false is returned with GetLastError saying
+/// why: ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND (no such folder, or a part of
+/// the path is no folder), else ERROR_WRITE_FAULT. Temporary files that an
 /// interrupted replacement of the same file left behind are removed once the process that
 /// made them no longer exists.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes);

@@ -52,6 +52,30 @@ TEST(ProgramSavesTest, GameSavedByCtrlSLoadsInANewRunAndSavesTheSameFile)
     EXPECT_EQ(strFirst, ReadBytes(saved / "Again.sav"));
 }
 
+TEST(ProgramSavesTest, ASaveWhereTheSavedGamesCannotGoSaysWhyAndGoesNowhereElse)
+{
+    // "Saved" is a file: no game can go into it, and none may go to the temporary folder instead,
+    // where the player would never find it again.
+    CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
+    const std::string strIni = (run.Program() / "Vorn.ini").string();
+    WritePrivateProfileString("Settings", "GameType", "9", strIni.c_str());
+    std::filesystem::remove_all(run.Program() / "Saved");
+    std::ofstream(run.Program() / "Saved") << "not a folder";
+    // The error box takes the first answer, the quit question the second.
+    ASSERT_EQ(0, run.Run(AT_REST + CtrlKeyInDialog("S", "Late") +
+                         "wait Game: not saved as \nafter 0 close\nanswer ok\nanswer ok\n"))
+        << run.Log();
+    const std::string strShown = "Vorn: The game could not be saved as \"Late.sav\": the folder " +
+                                 (run.Program() / "Saved").string() + "/ does not exist or is no folder.";
+    EXPECT_NE(std::string::npos, run.Log().find(strShown)) << run.Log();
+    EXPECT_FALSE(std::filesystem::exists(run.Root() / "tmp" / "Saved")) << run.Log();
+    char szSaved[512] = {};
+    GetPrivateProfileString("Settings", "SavedDirectory", "", szSaved, sizeof szSaved, strIni.c_str());
+    std::string strKept = (run.Program() / "Saved").string() + "\\";
+    std::replace(strKept.begin(), strKept.end(), '/', '\\');
+    EXPECT_EQ(strKept, std::string(szSaved)) << "the games' folder is kept";
+}
+
 /// A 14.1 game after its break as the game's own writer keeps it: the cue ball and balls 1 to 3
 /// apart on the table, the rest pocketed, Ann to call her shot against Bob, both people.
 void WriteStraightPoolCall(const std::filesystem::path& file)

@@ -7,9 +7,17 @@
 #include "platform/win32/Profile.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -23,6 +31,52 @@ std::string TempFolderText()
 }
 
 bool HasMarker(const std::string& folder) { return fs::exists(folder + "$$3D-Vorn.$$"); }
+
+/// Exit status of a child that could not have a file system of its own.
+constexpr int NO_OWN_FILE_SYSTEM = 77;
+
+void WriteText(const char* szFile, const std::string& strText) { std::ofstream(szFile) << strText; }
+
+/// Every byte of the file system of folder taken by one file.
+void FillUp(const fs::path& folder)
+{
+    const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::vector<char> block(4096, 'x');
+    while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0)
+    {
+    }
+    ::close(fd);
+}
+
+/// Runs check in a child process in which folder is a small file system of its own, mounted in
+/// a namespace nobody else sees: full to the last byte, or read-only. The child's verdict, or
+/// none where the system lets no process mount one (a container that forbids namespaces).
+std::optional<bool> CheckOnOwnFileSystem(const fs::path& folder, bool bFull, const std::function<bool()>& check)
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            ::_exit(NO_OWN_FILE_SYSTEM);
+        WriteText("/proc/self/setgroups", "deny");
+        WriteText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+        WriteText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("vorn-test", folder.c_str(), "tmpfs", bFull ? 0 : MS_RDONLY, "size=64k") != 0)
+            ::_exit(NO_OWN_FILE_SYSTEM);
+        if (bFull)
+            FillUp(folder);
+        ::_exit(check() ? 0 : 1);
+    }
+    int nStatus = 0;
+    if (pid < 0 || ::waitpid(pid, &nStatus, 0) != pid || !WIFEXITED(nStatus))
+        return false;
+    if (WEXITSTATUS(nStatus) == NO_OWN_FILE_SYSTEM)
+        return std::nullopt;
+    return WEXITSTATUS(nStatus) == 0;
+}
 } // namespace
 
 TEST(FilePathTest, SplitsAndRebuilds)
@@ -104,6 +158,30 @@ TEST(FoldersTest, ReadOnlyProgramFolderPutsTheDataInTheUsersDataFolder)
         fs::remove_all(strHome);
     }
     EXPECT_EQ(CString(TestProgramFolder()), GetDataFolder());
+}
+
+TEST(FoldersTest, AFullDiskKeepsTheDataInTheProgramFolderWhereAReadOnlyOneMovesIt)
+{
+    // A full disk is no install: the player's settings and statistics are where they were, and
+    // starting afresh in another folder would hide them.
+    CTempFolder tmp;
+    fs::create_directories(tmp.Path() / "game");
+    const std::string strGame = tmp.Folder() + "game/";
+    const CEnvScope data("XDG_DATA_HOME", tmp.File("data").c_str());
+    for (const bool bFull : {true, false})
+    {
+        SCOPED_TRACE(bFull ? "full" : "read-only");
+        const std::string strExpected = bFull ? strGame : tmp.Folder() + "data/vorn/";
+        const auto chosen = [&]
+        {
+            CProgramScope scope(strGame + "Vorn");
+            return GetDataFolder() == CString(strExpected) && !HasMarker(strGame);
+        };
+        const std::optional<bool> bChosen = CheckOnOwnFileSystem(tmp.Path() / "game", bFull, chosen);
+        if (!bChosen.has_value())
+            GTEST_SKIP() << "this system lets no test mount a file system of its own";
+        EXPECT_TRUE(*bChosen) << "the data folder is " << strExpected;
+    }
 }
 
 TEST(FoldersTest, AnExistingDataFolderIsTakenAsItIs)

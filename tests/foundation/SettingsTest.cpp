@@ -455,7 +455,7 @@ TEST(CoefficientTest, ConvertsFiniteNumbersOnly)
     }
 }
 
-TEST(SavedDirectoryTest, FallsBackToAFolderThatTakesFiles)
+TEST(SavedDirectoryTest, FallsBackToTheProgramOrDataFolderAndNeverToTheTemporaryFolder)
 {
     const CString strKept = g_Settings.m_strSavedDirectory;
     CTempFolder tmp;
@@ -479,12 +479,16 @@ TEST(SavedDirectoryTest, FallsBackToAFolderThatTakesFiles)
         EXPECT_TRUE(fs::is_directory(tmp.Path() / "data" / "vorn" / "Saved"));
     }
     {
-        // Nor a data folder that lasts: the temporary folder's.
-        const CEnvScope data("XDG_DATA_HOME", "/proc/self");
-        CProgramScope scope("/proc/self/Vorn");
-        fs::create_directories(tmp.Path() / "Saved"); // left by an earlier run: taken as it is
-        g_Settings.m_strSavedDirectory = "/proc/self/Saved\\";
-        EXPECT_EQ(CString(tmp.Folder()) + "Saved\\", CSettings::GetSavedDirectory());
+        // A "Saved" that is no folder, in a program folder that takes files: the games stay where
+        // the player's games are, and the save fails there, rather than going to the temporary
+        // folder, where they would be lost at the next clean-up.
+        fs::create_directories(tmp.Path() / "game");
+        std::ofstream(tmp.Path() / "game" / "Saved") << "not a folder";
+        CProgramScope scope((tmp.Path() / "game" / "Vorn").string());
+        const CString strStored = CString((tmp.Path() / "game").string()) + "/Saved\\";
+        g_Settings.m_strSavedDirectory = strStored;
+        EXPECT_EQ(strStored, CSettings::GetSavedDirectory());
+        EXPECT_FALSE(fs::exists(tmp.Path() / "Saved"));
     }
     g_Settings.m_strSavedDirectory = strKept;
 }

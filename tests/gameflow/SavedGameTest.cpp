@@ -355,23 +355,43 @@ TEST_F(SavedGameTest, ReadingAMissingFileCreatesNothing)
     EXPECT_FALSE(folder.GetReason().IsEmpty());
 }
 
-TEST_F(SavedGameTest, AFailedWriteKeepsTheOldFile)
+TEST_F(SavedGameTest, AFailedWriteKeepsTheOldFileAndSaysWhy)
 {
-    for (const EFileWriteFault eFault :
-         {EFileWriteFault::Create, EFileWriteFault::Write, EFileWriteFault::Sync, EFileWriteFault::Rename})
+    struct SCase
     {
-        SCOPED_TRACE(static_cast<int>(eFault));
+        EFileWriteFault eFault;
+        const char* szReason;
+    };
+    const std::string strRefused = "the folder " + m_folder.Folder() + " may not be written";
+    const SCase aCases[] = {
+        {EFileWriteFault::Create, strRefused.c_str()},
+        {EFileWriteFault::Write, "the disk is full"},
+        {EFileWriteFault::Sync, "the disk is full"},
+        {EFileWriteFault::Rename, strRefused.c_str()},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.eFault));
         CSavedGame game(Path("golden.sav"));
         FillSnapshot(game);
         game.m_nCurrentPlayer = 1;
-        SetFileWriteFaultForTest(eFault);
+        SetFileWriteFaultForTest(c.eFault);
         EXPECT_EQ(FALSE, game.Write());
         SetFileWriteFaultForTest(EFileWriteFault::None);
         EXPECT_EQ(FALSE, game.IsValid());
-        EXPECT_FALSE(game.GetReason().IsEmpty());
+        EXPECT_EQ(CString(c.szReason), game.GetReason());
         EXPECT_EQ(m_golden, ToBytes(m_folder.Read("golden.sav")));
     }
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_folder.Path()), {})) << "no temporary left";
+}
+
+TEST_F(SavedGameTest, AGameSavedIntoAFolderThatIsAFileSaysSo)
+{
+    std::ofstream(m_folder.File("Saved")) << "not a folder";
+    CSavedGame game(Path("Saved/late.sav"));
+    FillSnapshot(game);
+    EXPECT_EQ(FALSE, game.Write());
+    EXPECT_EQ(CString("the folder " + m_folder.Folder() + "Saved/ does not exist or is no folder"), game.GetReason());
 }
 
 TEST_F(SavedGameTest, WhatTheGameWritesLoadsAgainAndNothingElseIsWritten)
