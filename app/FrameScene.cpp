@@ -541,11 +541,13 @@ void CMainFrame::PlaceCamera(const SFlowCamera& camera)
     // Effects are panned by where they lie seen from the camera, so that a ball to the left of the
     // view sounds from the left from either end of the table.
     const auto same = [](const CVector3& a, const CVector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
-    if (same(camera.vPosition, m_vListenerAt) && same(camera.vDirection, m_vListenerFront))
+    if (same(camera.vPosition, m_vListenerAt) && same(camera.vDirection, m_vListenerFront) &&
+        same(camera.vUp, m_vListenerUp))
         return;
     m_vListenerAt = camera.vPosition;
     m_vListenerFront = camera.vDirection;
-    m_Sound.SetListener(camera.vPosition, camera.vDirection);
+    m_vListenerUp = camera.vUp;
+    m_Sound.SetListener(camera.vPosition, camera.vDirection, camera.vUp);
 }
 
 void CMainFrame::StartPocketEffect(int nBall, int nPocket)

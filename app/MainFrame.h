@@ -829,6 +829,7 @@ private:
     /// Where the sound listener was last put (scene units): unmoved cameras leave it alone.
     CVector3 m_vListenerAt;
     CVector3 m_vListenerFront{0.0f, 0.0f, 1.0f};
+    CVector3 m_vListenerUp{0.0f, 1.0f, 0.0f};
     std::unique_ptr<CGameFlow> m_pGameFlow;
     BOOL m_bGameInProgress = FALSE;
     BOOL m_bShotWasRunning = FALSE;

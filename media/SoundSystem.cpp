@@ -98,12 +98,17 @@ int CSoundSystem::VolumeToAttenuation(int nVolume)
     return -((65535 - nClamped) * -SOUND_MIN_ATTENUATION / 65535);
 }
 
-void CSoundSystem::SetListener(const CVector3& position, const CVector3& front)
+void CSoundSystem::SetListener(const CVector3& position, const CVector3& front, const CVector3& up)
 {
     if (m_pListener == nullptr)
         return;
+    // A front (nearly) along the vertical leaves no left-right axis with the vertical as the top.
+    const CVector3 vertical(0.0f, 1.0f, 0.0f);
+    const double dFrontSq = front.LengthSq();
+    const bool bVertical = front.Cross(vertical).LengthSq() <= 1e-6 * dFrontSq;
+    const CVector3 top = bVertical ? up : vertical;
     m_pListener->SetPosition(position.x, position.y, position.z, DS3D_DEFERRED);
-    m_pListener->SetOrientation(front.x, front.y, front.z, 0, 1, 0, DS3D_DEFERRED);
+    m_pListener->SetOrientation(front.x, front.y, front.z, top.x, top.y, top.z, DS3D_DEFERRED);
     m_pListener->CommitDeferredSettings();
 }
 

@@ -46,8 +46,10 @@ public:
     /// The attenuation of the next Play, from a volume setting 0..65535.
     void SetVolume(int nVolume);
     static int VolumeToAttenuation(int nVolume);
-    /// The listener at the camera: its position and viewing direction, top (0, 1, 0).
-    void SetListener(const CVector3& position, const CVector3& front);
+    /// The listener at the camera: its position and viewing direction, top (0, 1, 0); where the
+    /// camera looks straight up or down, its own up (the screen's up) is the top, so that left
+    /// and right on the screen stay left and right in the ears.
+    void SetListener(const CVector3& position, const CVector3& front, const CVector3& up);
     /// Metres per unit of the positions handed to the listener and to Play, applied at once.
     void SetDistanceFactor(float fMetresPerUnit);
     /// Sets the normal cooperative level, whatever is asked.

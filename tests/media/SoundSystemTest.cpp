@@ -131,7 +131,7 @@ TEST_F(CSoundSystemTest, VolumeTakesEffectAtTheNextPlay)
     EXPECT_NEAR(PlayedPeak(sound, 0), fCentre * 0.0316f, 0.002f);
     sound.SetVolume(65535);
     // Effects are placed around the listener: one to its right plays on the right only.
-    sound.SetListener(CVector3(1, 0.5f, 1), CVector3(0, 0, 1));
+    sound.SetListener(CVector3(1, 0.5f, 1), CVector3(0, 0, 1), CVector3(0, 1, 0));
     EXPECT_NEAR(PlayedPeak(sound, 0, 1, CVector3(9, 0.5f, 1)), 0.5f, 0.01f);
     EXPECT_NEAR(PlayedPeak(sound, 0, 0, CVector3(9, 0.5f, 1)), 0.0f, 0.002f);
 }
