@@ -3,6 +3,7 @@
 #include "foundation/Polyline.h"
 #include "gameflow/GameFlow.h"
 #include "gameflow/RespotNotice.h"
+#include "platform/win32/DebugLog.h"
 #include "simulation/Ball.h"
 #include "simulation/BallEngine.h"
 #include "simulation/CallRecord.h"
@@ -10,6 +11,7 @@
 
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -45,7 +47,8 @@ void CGameFlow::SelectCueBall(int nAimCamera)
 
 void CGameFlow::ReplaceBalls(int nSilent)
 {
-    // Each event of the shot sounds once: only those added since the last call are played.
+    // Each event of the shot sounds once: only those added since the last call are played. The
+    // pocket sounds for the shot's first drop only, however many balls follow it down.
     const CPolyline& events = m_Engine.GetEvents();
     if (nSilent == 0)
         for (; m_nSoundedEvents < events.GetCount(); ++m_nSoundedEvents)
@@ -53,6 +56,8 @@ void CGameFlow::ReplaceBalls(int nSilent)
             int nLevel = 0;
             CVector3 vAt;
             const int nKind = events.GetRecord(m_nSoundedEvents, &nLevel, &vAt);
+            if (nKind == BALL_EVENT_POCKET && std::exchange(m_bPocketSounded, true))
+                continue;
             m_Host.PlayShotEvent(nKind, nLevel, vAt);
         }
     m_nSoundedEvents = std::min(m_nSoundedEvents, events.GetCount());
@@ -78,6 +83,9 @@ void CGameFlow::ReplaceBalls(int nSilent)
         }
         if (pBall->IsPocketed())
         {
+            OutputDebugString(("Game: ball " + std::to_string(i) + " dropped into pocket " +
+                               std::to_string(pBall->GetPocket()) + "\n")
+                                  .c_str());
             NoteRespotPocketed(i, table.m_nFirstPocketed == REFEREE_NO_BALL);
             table.NotePocketed(i, table.GetBallCountHigh(i));
             NoteCallResult(i, pBall->GetPocket());

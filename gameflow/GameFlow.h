@@ -523,6 +523,7 @@ private:
     int m_nCueBall = 0;
     bool m_bHasCueBall = false;
     int m_nSoundedEvents = 0;
+    bool m_bPocketSounded = false; ///< the shot's pocket sound was played
     long long m_nPlannerNs = 0;
     long long m_nEngineNs = 0;
     unsigned m_nEngineTicks = 0; ///< the ticks that stepped the engine, for GetEngineNs's sample

@@ -143,6 +143,7 @@ void CGameFlow::StrikeCueBall()
     m_Engine.BeginShot(m_LastStroke.fSpeed, m_LastStroke.fDirection, m_LastStroke.fElevation, m_LastStroke.fTipX,
                        m_LastStroke.fTipY);
     m_nSoundedEvents = 0;
+    m_bPocketSounded = false;
     ++m_nShots;
     m_Cue.fTipX = m_Cue.fTipY = 0.0f;
     m_Host.PlayCueSound(fSpeed < 0.5f ? 0 : fSpeed <= 1.0f ? 1 : 2);

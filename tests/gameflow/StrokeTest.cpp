@@ -185,7 +185,9 @@ TEST_F(CStrokeTest, TheStrikeKeepsTheShootersViewUnlessTheTopViewHoldsTheCamera)
     m_Flow.Settings().nCameraMotion = 0;
 }
 
-TEST_F(CStrokeTest, EachCollisionSoundsOnce)
+// Every collision of the shot sounds once, in the engine's order; of its pocket drops only the
+// first sounds.
+TEST_F(CStrokeTest, EachCollisionSoundsOnceAndThePocketOncePerShot)
 {
     m_Flow.Cue().fPullBack = 20.0f;
     m_Flow.StrikeCueBall();
@@ -194,10 +196,20 @@ TEST_F(CStrokeTest, EachCollisionSoundsOnce)
         m_Engine.Advance(16);
         m_Flow.ReplaceBalls(0);
     }
+    std::vector<int> expected;
+    bool bPocket = false;
+    for (int i = 0; i < m_Engine.GetEvents().GetCount(); ++i)
+    {
+        int nLevel = 0;
+        CVector3 vAt;
+        const int nKind = m_Engine.GetEvents().GetRecord(i, &nLevel, &vAt);
+        if (nKind != BALL_EVENT_POCKET || !std::exchange(bPocket, true))
+            expected.push_back(nKind * 100 + nLevel);
+    }
     EXPECT_GT(m_Host.m_Events.size(), 1u);
-    EXPECT_EQ(static_cast<int>(m_Host.m_Events.size()), m_Engine.GetEvents().GetCount());
+    EXPECT_EQ(expected, m_Host.m_Events);
     m_Flow.ReplaceBalls(0);
-    EXPECT_EQ(static_cast<int>(m_Host.m_Events.size()), m_Engine.GetEvents().GetCount());
+    EXPECT_EQ(expected, m_Host.m_Events);
 }
 
 TEST_F(CStrokeTest, ADroppedBallStartsItsPocketsEffectOnce)
