@@ -5,9 +5,14 @@
 #include "foundation/LibraryLists.h"
 #include "foundation/Settings.h"
 #include "platform/mfc/CFile.h"
+#include "platform/win32/DebugLog.h"
 #include "platform/win32/Files.h"
+#include "platform/win32/Paths.h"
 #include "platform/win32/Profile.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 VORN_GLOBAL_ROW(GLOBAL_ROW_FOLDER_PATHS, 2) CString g_strTablesDatPath;
@@ -39,6 +44,25 @@ CString TempFolder()
         nLength = GetTempPath(static_cast<DWORD>(aBuffer.size()), aBuffer.data());
     }
     return nLength == 0 || nLength >= aBuffer.size() ? CString() : CString(aBuffer.data(), static_cast<int>(nLength));
+}
+
+/// The music folder the settings name by default, for the player's tracks. Where an install's
+/// program folder cannot take them, it is the player's own, with the game's tracks copied in.
+void MakeMusicFolder()
+{
+    const CString strMusic = CSettings::GetDefaultMusicDirectory();
+    const CString strGameMusic = GetProgramFolder() + "Music";
+    if (!CreateDirectory(strMusic, nullptr) || strMusic == strGameMusic)
+        return;
+    for (const std::string& strName : FindFiles(strGameMusic + "\\*"))
+    {
+        std::error_code error;
+        std::filesystem::copy_file(ResolvePath((strGameMusic + "\\" + strName.c_str()).Str()),
+                                   ResolvePath((strMusic + "\\" + strName.c_str()).Str()), error);
+        if (error)
+            OutputDebugString(
+                ("Music: the game's track " + strName + " was not copied: " + error.message() + "\n").c_str());
+    }
 }
 } // namespace
 
@@ -94,7 +118,5 @@ void WriteArtworkDefaults()
     WritePrivateProfileString("Intro", "Start light", "20", strIni);
     WritePrivateProfileString("Intro", "Increase time", "2500", strIni);
     WritePrivateProfileString("Intro", "Decrease time", "2500", strIni);
-    // The music folder the settings name by default, for the player's tracks (an installed
-    // program's folder may refuse it: the game then has no music until one is chosen).
-    CreateDirectory(CSettings::GetDefaultMusicDirectory(), nullptr);
+    MakeMusicFolder();
 }

@@ -654,8 +654,10 @@ CString CSettings::GetGlobalSavedDirectory() { return g_Settings.m_strSavedDirec
 
 CString CSettings::GetDefaultMusicDirectory()
 {
-    static const CString s_strMusic = GetProgramFolder() + "Music";
-    return s_strMusic;
+    // Beside the settings: in the program folder, or where an install keeps them, the player's
+    // data folder, where the player can add tracks.
+    const CString strData = GetDataFolder();
+    return (strData.IsEmpty() ? GetProgramFolder() : strData) + "Music";
 }
 
 bool ConvertCoefficient(const CString& strText, float& value) { return ConvertFinite(strText, value); }

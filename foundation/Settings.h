@@ -128,7 +128,8 @@ public:
     /// the folder.
     static CString GetSavedDirectory();
     static CString GetGlobalSavedDirectory();
-    /// program folder + "Music", computed once.
+    /// data folder + "Music": the program folder's where it is writable, else the player's data
+    /// folder's (the program folder's before the data folder is found).
     static CString GetDefaultMusicDirectory();
 };
 

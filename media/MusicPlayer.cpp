@@ -3,6 +3,7 @@
 #include "foundation/Settings.h"
 #include "media/SoundSystem.h"
 #include "platform/media/TuneBox.h"
+#include "platform/win32/DebugLog.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Paths.h"
 
@@ -87,6 +88,7 @@ BOOL PlayMusicFile(const CString& strPath)
     if (dwStream == 0)
         return FALSE;
     g_MusicPlayer.dwStream = dwStream;
+    OutputDebugString(("Music: playing " + strPath.Str() + "\n").c_str());
     pLibrary->SetNotifyWindow(dwStream, g_MusicPlayer.hWnd);
     pLibrary->SetVolume(dwStream, MusicAttenuation());
     return TRUE;

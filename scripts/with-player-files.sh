@@ -21,8 +21,13 @@ built=$(cut -d/ -f1 "$list" | LC_ALL=C sort -u)
 is_built() { grep -qxF -- "$1" <<<"$built"; }
 
 aside=$(mktemp -d "${TMPDIR:-/tmp}/vorn-player-files.XXXXXX")
+# The player's files put into folders the build made (its music among the game's tracks).
+seeded_in_built=()
 restore() {
     local entry
+    for entry in "${seeded_in_built[@]}"; do
+        rm -f -- "$entry"
+    done
     for entry in "$folder"/* "$folder"/.[!.]* "$folder"/..?*; do
         [ -e "$entry" ] || [ -L "$entry" ] || continue
         is_built "$(basename "$entry")" || rm -rf -- "$entry"
@@ -77,7 +82,10 @@ done >"$folder/$player.ini"
 mkdir -p "$folder/Saved" "$folder/Music"
 printf 'SAV7 a game no test may resume\n' >"$folder/Saved/lastgame"
 printf 'not a table\n' >"$folder/tables.dat"
-printf 'not a track\n' >"$folder/Music/track.mp3"
+printf 'not a track\n' >"$folder/Music/Seeded track.mp3"
+if is_built Music; then
+    seeded_in_built+=("$folder/Music/Seeded track.mp3")
+fi
 
 snapshot() {
     (

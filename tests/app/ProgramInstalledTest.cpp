@@ -4,6 +4,7 @@
 #include "fixtures/ProgramRun.h"
 #include "tests/app/ProgramScripts.h"
 
+#include "platform/win32/Paths.h"
 #include "platform/win32/Profile.h"
 
 #include <algorithm>
@@ -100,5 +101,38 @@ TEST(ProgramInstalledTest, RunFromAReadOnlyFolderItKeepsTheSettingsAndSavedGames
     EXPECT_NE(std::string::npos, run.Log().find("Game: type 9, ")) << run.Log();
     EXPECT_NE(std::string::npos, run.Log().find("Evening.sav: type 9")) << run.Log();
     EXPECT_EQ(strInstalled, FilesBelow(install.Prefix()));
+}
+
+// The first start of an install: the music folder is the player's own, in the data folder, with
+// the game's tracks copied in from the installed program's, and the music plays from there.
+TEST(ProgramInstalledTest, TheFirstStartGivesThePlayerAMusicFolderWithTheGamesTracksAndPlaysThem)
+{
+    const CInstall install;
+    ASSERT_TRUE(install.Installed()) << install.Log();
+    CProgramRun run(install.Prefix() / "bin" / "vorn");
+    if (!run.RunUnprivileged())
+        GTEST_SKIP() << "running as root, and no unprivileged user to run the game as";
+    const fs::path installedMusic = install.Prefix() / "lib" / "vorn" / "Music";
+    ASSERT_TRUE(fs::is_directory(installedMusic)) << "the game's tracks are installed";
+    const std::string strInstalled = FilesBelow(install.Prefix());
+    const fs::path music = run.Root() / "data" / "vorn" / "Music";
+    ASSERT_EQ(0, run.Run("seen Music: playing\nseen Game: at rest, it can be saved or loaded\nafter 0 close\n"
+                         "answer ok\n"))
+        << run.Log();
+    ASSERT_TRUE(fs::is_directory(music)) << run.Log();
+    EXPECT_EQ(FilesBelow(installedMusic), FilesBelow(music)) << "the game's tracks, copied";
+    EXPECT_EQ(fs::file_size(installedMusic / "NightTable.mp3"), fs::file_size(music / "NightTable.mp3"));
+    const std::string strIni = (run.Root() / "data" / "vorn" / "Vorn.ini").string();
+    char szFolder[512] = {};
+    GetPrivateProfileString("Settings", "MusicDirectory", "", szFolder, sizeof(szFolder), strIni.c_str());
+    EXPECT_EQ(music, fs::path(ResolvePath(szFolder)).lexically_normal())
+        << "the settings name the player's music folder";
+    const std::string strLog = run.Log();
+    const std::size_t nAt = strLog.find("Music: playing ");
+    ASSERT_NE(std::string::npos, nAt) << strLog;
+    EXPECT_EQ(music.string(),
+              fs::path(ResolvePath(strLog.substr(nAt + 15, strLog.find('\n', nAt) - nAt - 15))).parent_path().string())
+        << "played from the player's folder";
+    EXPECT_EQ(strInstalled, FilesBelow(install.Prefix())) << "nothing written where the game lies";
 }
 } // namespace

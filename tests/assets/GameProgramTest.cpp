@@ -50,6 +50,8 @@ TEST(GameProgramTest, PlaysTheMusicFolderAndIsToldOfTheTracksEnd)
     if (!HasMp3Encoder())
         GTEST_SKIP() << "lame is not installed (scripts/setup.sh installs it)";
     CProgramRun run(GamePath("Vorn"), VORN_GAME_DIR);
+    // The track alone in the folder, without the game's own.
+    std::filesystem::remove_all(run.Program() / "Music");
     std::filesystem::create_directory(run.Program() / "Music");
     ASSERT_TRUE(EncodeMp3((run.Program() / "Music" / "tone.mp3").string(), 440.0, 0.2));
     // Music is on by default: the folder's track plays at the game's start and its end reaches the

@@ -8,15 +8,19 @@
 namespace
 {
 constexpr std::uint16_t PCM_FORMAT = 1;
-constexpr std::uint16_t CHANNELS = 1;
 constexpr std::uint16_t BITS_PER_SAMPLE = 16;
-constexpr std::uint16_t BLOCK_ALIGN = CHANNELS * BITS_PER_SAMPLE / 8;
 constexpr std::uint32_t FMT_CHUNK_SIZE = 16;
 } // namespace
 
 std::vector<std::uint8_t> EncodeWave(const std::vector<float>& samples)
 {
-    const auto nDataSize = static_cast<std::uint32_t>(samples.size() * BLOCK_ALIGN);
+    return EncodeWave(samples, WAVE_SAMPLE_RATE, 1);
+}
+
+std::vector<std::uint8_t> EncodeWave(const std::vector<float>& samples, std::uint32_t nRate, std::uint16_t nChannels)
+{
+    const auto nBlockAlign = static_cast<std::uint16_t>(nChannels * BITS_PER_SAMPLE / 8);
+    const auto nDataSize = static_cast<std::uint32_t>(samples.size() * BITS_PER_SAMPLE / 8);
     CByteWriter wr;
     wr.WriteText("RIFF");
     wr.WriteU32LE(static_cast<DWORD>(WAVE_HEADER_SIZE - 8 + nDataSize));
@@ -24,10 +28,10 @@ std::vector<std::uint8_t> EncodeWave(const std::vector<float>& samples)
     wr.WriteText("fmt ");
     wr.WriteU32LE(FMT_CHUNK_SIZE);
     wr.WriteU16LE(PCM_FORMAT);
-    wr.WriteU16LE(CHANNELS);
-    wr.WriteU32LE(WAVE_SAMPLE_RATE);
-    wr.WriteU32LE(WAVE_SAMPLE_RATE * BLOCK_ALIGN);
-    wr.WriteU16LE(BLOCK_ALIGN);
+    wr.WriteU16LE(nChannels);
+    wr.WriteU32LE(nRate);
+    wr.WriteU32LE(nRate * nBlockAlign);
+    wr.WriteU16LE(nBlockAlign);
     wr.WriteU16LE(BITS_PER_SAMPLE);
     wr.WriteText("data");
     wr.WriteU32LE(nDataSize);

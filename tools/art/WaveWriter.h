@@ -11,3 +11,6 @@ inline constexpr std::size_t WAVE_HEADER_SIZE = 44;
 
 /// The WAV file of the samples (each clamped to [-1, 1], scaled by 32767 and rounded).
 std::vector<std::uint8_t> EncodeWave(const std::vector<float>& samples);
+/// The same at another rate and number of channels (samples interleaved); for files the game
+/// reads through other decoders, such as its music before it is encoded.
+std::vector<std::uint8_t> EncodeWave(const std::vector<float>& samples, std::uint32_t nRate, std::uint16_t nChannels);
