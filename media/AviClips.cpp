@@ -91,6 +91,24 @@ WORD Pixel16(const BYTE* p, WORD nBits, bool b565)
     return static_cast<WORD>((r & 0xF8) << 7 | (g & 0xF8) << 2 | b >> 3);
 }
 
+/// A palette surface takes the frame through its device context, which maps the colours onto its
+/// palette; a surface that gives no context keeps its image. Answers 1 either way.
+BOOL DrawThroughGdi(CDirectDrawSurface& surface, const BITMAPINFOHEADER& frame, const BYTE* pPixels)
+{
+    surface.Unlock(nullptr);
+    HDC hDC = nullptr;
+    if (surface.GetDC(&hDC) != DD_OK)
+        return TRUE;
+    // The whole frame at (0, 0), unscaled: what SetDIBitsToDevice does, which the stand-in's GDI
+    // offers as StretchDIBits.
+    BITMAPINFO info;
+    info.bmiHeader = frame;
+    StretchDIBits(hDC, 0, 0, frame.biWidth, frame.biHeight, 0, 0, frame.biWidth, frame.biHeight, pPixels, &info,
+                  DIB_RGB_COLORS, SRCCOPY);
+    surface.ReleaseDC(hDC);
+    return TRUE;
+}
+
 } // namespace
 
 bool ConvertFrame(const BITMAPINFOHEADER& frame, const BYTE* pPixels, const DDSURFACEDESC2& surface)
@@ -250,6 +268,11 @@ BOOL CAviClip::DrawFrame(LONG n, LPCSTR szTexture, CDirect3DDevice* pDevice)
         return TRUE;
     const bool bSameSize =
         desc.dwWidth == static_cast<DWORD>(frame.biWidth) && desc.dwHeight == static_cast<DWORD>(frame.biHeight);
+    if (bSameSize && desc.ddpfPixelFormat.dwRGBBitCount <= 8)
+    {
+        m_bTextureChanged = true;
+        return DrawThroughGdi(*pSurface, frame, pDib + BITMAPINFOHEADER_SIZE);
+    }
     const bool bDrawn = bSameSize && ConvertFrame(frame, pDib + BITMAPINFOHEADER_SIZE, desc);
     pSurface->Unlock(nullptr);
     m_bTextureChanged = m_bTextureChanged || bDrawn;

@@ -130,6 +130,19 @@ bool CAviReader::Parse(std::string& strError)
         return false;
     }
     m_frames.resize(m_stream.dwLength);
+    return m_format.biCompression == BI_RGB_FORMAT || OpenDecoder(strError);
+}
+
+bool CAviReader::OpenDecoder(std::string& strError)
+{
+    m_pDecoder = CAviDecoder::Open(
+        m_format, m_stream.fccHandler, m_setup, FrameCount(), [this](DWORD n) { return m_frames[n]; }, strError);
+    if (m_pDecoder == nullptr)
+        return false;
+    // From here on the frames are handed out as the decoder gives them.
+    m_format.biBitCount = 24;
+    m_format.biCompression = BI_RGB_FORMAT;
+    m_format.biSizeImage = FrameBytes();
     return true;
 }
 
@@ -152,6 +165,7 @@ bool CAviReader::ParseStreamList(std::size_t nBegin, std::size_t nEnd, std::stri
 {
     SAviStreamHeader stream;
     BITMAPINFOHEADER format;
+    std::span<const BYTE> setup;
     bool bHeader = false;
     bool bFormat = false;
     const bool bOk = ForEachChunk(m_bytes, nBegin, nEnd, strError,
@@ -160,8 +174,11 @@ bool CAviReader::ParseStreamList(std::size_t nBegin, std::size_t nEnd, std::stri
                                       CByteReader rd(Body(m_bytes, chunk));
                                       if (chunk.dwId == FOURCC_STRH)
                                           bHeader = ReadAviStreamHeader(rd, stream);
-                                      else if (chunk.dwId == FOURCC_STRF)
-                                          bFormat = ReadBitmapInfoHeader(rd, format);
+                                      else if (chunk.dwId == FOURCC_STRF && ReadBitmapInfoHeader(rd, format))
+                                      {
+                                          bFormat = true;
+                                          setup = Body(m_bytes, chunk).subspan(BITMAPINFOHEADER_SIZE);
+                                      }
                                       return true;
                                   });
     if (!bOk || !bHeader || stream.fccType != streamtypeVIDEO)
@@ -173,6 +190,7 @@ bool CAviReader::ParseStreamList(std::size_t nBegin, std::size_t nEnd, std::stri
     }
     m_stream = stream;
     m_format = format;
+    m_setup = setup;
     m_bHaveVideo = true;
     m_dwFrameId1 = FrameId(m_nStreamsSeen, 'd', 'b');
     m_dwFrameId2 = FrameId(m_nStreamsSeen, 'd', 'c');
@@ -185,9 +203,9 @@ bool CAviReader::CheckStream(std::string& strError) const
         strError = "the stream has no scale, rate or length";
     else if (m_stream.dwStart >= m_stream.dwLength)
         strError = "the stream starts past its end";
-    else if (m_format.biSize < BITMAPINFOHEADER_SIZE || m_format.biCompression != BI_RGB_FORMAT)
-        strError = "the frames are compressed";
-    else if (m_format.biBitCount != 16 && m_format.biBitCount != 24)
+    else if (m_format.biSize < BITMAPINFOHEADER_SIZE)
+        strError = "the video format is cut off";
+    else if (m_format.biCompression == BI_RGB_FORMAT && m_format.biBitCount != 16 && m_format.biBitCount != 24)
         strError = "the frames are neither 16 nor 24 bits";
     else if (m_format.biWidth < 1 || m_format.biWidth > AVI_MAX_SIDE || m_format.biHeight < 1 ||
              m_format.biHeight > AVI_MAX_SIDE)
@@ -207,24 +225,25 @@ bool CAviReader::ParseFrames(std::size_t nBegin, std::size_t nEnd, int nDepth, s
                                 return ParseFrames(chunk.nBody + 4, chunk.nBody + chunk.nSize, 1, strError);
                             if (chunk.dwId != m_dwFrameId1 && chunk.dwId != m_dwFrameId2)
                                 return true;
-                            if (chunk.nSize < FrameBytes())
+                            // A compressed frame is as long as its codec makes it.
+                            if (m_format.biCompression == BI_RGB_FORMAT && chunk.nSize < FrameBytes())
                             {
                                 strError = "a frame is shorter than its picture";
                                 return false;
                             }
-                            m_frames.push_back(chunk.nBody);
+                            m_frames.push_back(Body(m_bytes, chunk));
                             return true;
                         });
 }
 
-std::span<const BYTE> CAviReader::FramePixels(DWORD n) const
+std::span<const BYTE> CAviReader::FramePixels(DWORD n)
 {
     if (n >= m_frames.size())
         return {};
-    return std::span<const BYTE>(m_bytes).subspan(m_frames[n], FrameBytes());
+    return m_pDecoder != nullptr ? m_pDecoder->Frame(n) : m_frames[n].first(FrameBytes());
 }
 
-bool CAviReader::CopyFrame(DWORD n, std::vector<BYTE>& dib) const
+bool CAviReader::CopyFrame(DWORD n, std::vector<BYTE>& dib)
 {
     const std::span<const BYTE> pixels = FramePixels(n);
     if (pixels.empty())

@@ -1,6 +1,7 @@
 // The game's own clips where the game shows them: the splash plays its start clip, its flame and
 // its jukebox over its picture, and the pocket arrow over a called pocket plays its glow on its
 // texture; each shows the clip's frames as time goes on (PNG pictures in the test frames folder).
+#include "fixtures/ClipFixtures.h"
 #include "tests/app/AppFolder.h"
 #include "tests/app/CalledEightGame.h"
 #include "tests/app/FrameScope.h"
@@ -17,10 +18,15 @@
 #include "platform/mfc/AfxResource.h"
 #include "platform/win32/ByteStream.h"
 #include "platform/win32/Clock.h"
+#include "platform/win32/DebugLog.h"
 #include "render/TextureManager.h"
 #include "render/TextureSet.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace
@@ -172,6 +178,92 @@ TEST(FrameClipsTest, TheSplashPlaysItsClipsOverItsPicture)
     g_strSplashClip = strSplash;
     g_strSplashOverlayClip = strOverlay;
     g_strStartClip = strStart;
+    AfxSetResourceHandle(hBefore);
+    FreeLibrary(hGame);
+    StopDisplay();
+}
+
+// A compressed clip named for the splash (MPEG-4 frames, each of one colour, four a second) plays
+// there as the game's own do: a frame of it, and a later one a quarter of a second on. The same
+// clip with its frames damaged is refused with the reason in the log, and the splash shows without.
+TEST(FrameClipsTest, ACompressedClipPlaysOnTheSplashAndADamagedOneIsRefused)
+{
+    const std::vector<std::array<std::uint8_t, 3>> aColours = {{200, 40, 40},  {40, 200, 40},  {40, 40, 200},
+                                                               {220, 220, 40}, {40, 220, 220}, {220, 40, 220}};
+    CTempFolder folder;
+    const std::string strClip = folder.File("Pressed.avi");
+    ASSERT_TRUE(EncodeMpeg4Clip(strClip, 48, 48, aColours, 4));
+    std::vector<BYTE> damaged(std::filesystem::file_size(strClip));
+    std::ifstream(strClip, std::ios::binary)
+        .read(reinterpret_cast<char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    // Every frame chunk's picture data overwritten: the chunks still fit, their contents do not decode.
+    for (std::size_t nAt = 0; nAt + 8 < damaged.size(); ++nAt)
+        if (std::memcmp(&damaged[nAt], "00dc", 4) == 0)
+        {
+            const std::size_t nSize = damaged[nAt + 4] | damaged[nAt + 5] << 8 | damaged[nAt + 6] << 16;
+            for (std::size_t i = nAt + 8; i < std::min(damaged.size(), nAt + 8 + nSize); ++i)
+                damaged[i] = static_cast<BYTE>(0xA5 ^ i);
+        }
+    const std::string strDamaged = folder.File("Damaged.avi");
+    std::ofstream(strDamaged, std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+
+    ASSERT_TRUE(StartDisplay());
+    const HMODULE hGame = LoadLibrary(VORN_GAME_DIR "/VornRes.dll");
+    ASSERT_NE(nullptr, hGame);
+    const HMODULE hBefore = AfxGetResourceHandle();
+    AfxSetResourceHandle(hGame);
+    const CString strSplash = g_strSplashClip;
+    std::vector<std::string> aLog;
+    SetDebugLogSink([&](const std::string& strLine) { aLog.push_back(strLine); });
+    /// The colour in the middle of the splash's clip, as the splash paints it.
+    const auto shown = [](CSplashWnd& splash)
+    {
+        SendMessage(splash.m_hWnd, WM_PAINT, 0, 0);
+        int nWidth = 0, nHeight = 0;
+        const std::vector<DWORD> aPixels = splash.GetPaintedPixels(&nWidth, &nHeight);
+        const LONG x = (g_rcSplashClip.left + g_rcSplashClip.right) / 2;
+        const LONG y = (g_rcSplashClip.top + g_rcSplashClip.bottom) / 2;
+        return aPixels.empty() ? DWORD{0} : aPixels[static_cast<std::size_t>(y * nWidth + x)];
+    };
+    /// Which of the colours a pixel is, within the codec's loss; -1 when none.
+    const auto which = [&](DWORD dwPixel)
+    {
+        for (std::size_t i = 0; i < aColours.size(); ++i)
+        {
+            const int r = static_cast<int>(dwPixel >> 16 & 0xFF), g = static_cast<int>(dwPixel >> 8 & 0xFF),
+                      b = static_cast<int>(dwPixel & 0xFF);
+            if (std::abs(r - aColours[i][0]) < 16 && std::abs(g - aColours[i][1]) < 16 &&
+                std::abs(b - aColours[i][2]) < 16)
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    {
+        CTestClockScope clock(50000);
+        g_strSplashClip = strClip.c_str();
+        CSplashWnd splash;
+        ASSERT_TRUE(splash.Create(nullptr));
+        const int nFirst = which(shown(splash));
+        clock.Advance(250);
+        const int nSecond = which(shown(splash));
+        EXPECT_GE(nFirst, 0) << "a frame of the clip";
+        EXPECT_GT(nSecond, nFirst) << "a later frame of it";
+        splash.DestroyWindow();
+    }
+    {
+        g_strSplashClip = strDamaged.c_str();
+        CSplashWnd splash;
+        ASSERT_TRUE(splash.Create(nullptr)) << "the splash shows without its clip";
+        EXPECT_EQ(-1, which(shown(splash)));
+        splash.DestroyWindow();
+    }
+    SetDebugLogSink(nullptr);
+    const std::string strRefusal = "AVI: " + strDamaged + ": ";
+    EXPECT_TRUE(std::any_of(aLog.begin(), aLog.end(),
+                            [&](const std::string& strLine) { return strLine.rfind(strRefusal, 0) == 0; }))
+        << "the damaged clip is refused with its reason";
+    g_strSplashClip = strSplash;
     AfxSetResourceHandle(hBefore);
     FreeLibrary(hGame);
     StopDisplay();

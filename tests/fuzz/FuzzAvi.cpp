@@ -1,9 +1,14 @@
 // AVI clips of any bytes. Properties: an opened clip has as many frames as its length, each a
 // whole picture, and its frames convert into a surface of their size.
+#include "fixtures/ClipFixtures.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 #include "media/AviClips.h"
 #include "tools/aviclip/AviWriter.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
@@ -50,5 +55,16 @@ std::vector<std::vector<BYTE>> FuzzSeeds()
             desc.frames.push_back(PatternFrame(desc.nWidth, desc.nHeight, nBits, n));
         seeds.push_back(BuildAviClip(desc));
     }
+    // A compressed clip, whose frames go to the decoder.
+    const std::string strPath =
+        (std::filesystem::temp_directory_path() / ("fuzz_avi_seed_" + std::to_string(getpid()))).string();
+    if (EncodeMpeg4Clip(strPath, 16, 16, {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}}, 10))
+    {
+        std::vector<BYTE> bytes(std::filesystem::file_size(strPath));
+        std::ifstream(strPath, std::ios::binary)
+            .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        seeds.push_back(std::move(bytes));
+    }
+    std::filesystem::remove(strPath);
     return seeds;
 }

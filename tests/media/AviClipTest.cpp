@@ -1,11 +1,14 @@
 // AVI clips: the writer's clips read back, damaged clips refused, frame conversion into 16- and
 // 32-bit surfaces, and the texture clips' level and time rules on the test clock.
+#include "fixtures/ClipFixtures.h"
+
 #include "media/AviClips.h"
 #include "platform/TempFolder.h"
 #include "platform/win32/Clock.h"
 #include "tools/aviclip/AviWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -144,6 +147,33 @@ TEST(AviReaderTest, WrittenClipsReadBackFrameForFrame)
     }
 }
 
+// A clip of MPEG-4 frames, each of one colour: every frame reads back as a 24-bit picture of its
+// colour, in order, and again from the start after the end, as a looping clip asks.
+TEST(AviReaderTest, CompressedClipsReadBackAsPicturesInAnyOrder)
+{
+    const std::vector<std::array<std::uint8_t, 3>> aColours = {
+        {200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {220, 220, 40}, {40, 220, 220}, {220, 40, 220}, {128, 128, 128}};
+    CTempFolder folder;
+    ASSERT_TRUE(EncodeMpeg4Clip(folder.File("clip.avi"), 16, 16, aColours, 10));
+    std::string strError;
+    const auto pReader = CAviReader::FromFile(folder.File("clip.avi"), strError);
+    ASSERT_NE(pReader, nullptr) << strError;
+    ASSERT_EQ(pReader->FrameCount(), aColours.size());
+    EXPECT_EQ(pReader->Format().biBitCount, 24);
+    EXPECT_EQ(pReader->Format().biCompression, BI_RGB_FORMAT);
+    for (const DWORD n : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 0u, 3u, 2u, 6u})
+    {
+        SCOPED_TRACE(n);
+        std::vector<BYTE> dib;
+        ASSERT_TRUE(pReader->CopyFrame(n, dib));
+        ASSERT_EQ(dib.size(), BITMAPINFOHEADER_SIZE + 16u * 3u * 16u);
+        const BYTE* pMiddle = dib.data() + BITMAPINFOHEADER_SIZE + 8 * 48 + 8 * 3; // B, G, R
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(pMiddle[2 - c], aColours[n][static_cast<std::size_t>(c)], 12) << "channel " << c;
+    }
+    EXPECT_TRUE(pReader->FramePixels(7).empty());
+}
+
 TEST(AviReaderTest, DamagedClipsAreRefused)
 {
     const std::vector<BYTE> good = BuildAviClip(PatternClip(3, 2, 24, 2));
@@ -169,7 +199,10 @@ TEST(AviReaderTest, DamagedClipsAreRefused)
         {"zero length", [&](std::vector<BYTE>& b) { PutU32At(b, nStrh + 32, 0); }},
         {"start past the end", [&](std::vector<BYTE>& b) { PutU32At(b, nStrh + 28, 2); }},
         {"more frames claimed than stored", [&](std::vector<BYTE>& b) { PutU32At(b, nStrh + 32, 3); }},
-        {"compressed", [&](std::vector<BYTE>& b) { PutU32At(b, nStrf + 16, MakeFourCC('M', 'J', 'P', 'G')); }},
+        {"compressed, its frames no picture",
+         [&](std::vector<BYTE>& b) { PutU32At(b, nStrf + 16, MakeFourCC('M', 'J', 'P', 'G')); }},
+        {"compressed in a form no decoder knows",
+         [&](std::vector<BYTE>& b) { PutU32At(b, nStrf + 16, MakeFourCC('Q', 'Q', 'Q', 'Q')); }},
         {"8-bit", [&](std::vector<BYTE>& b) { b[nStrf + 14] = 8; }},
         {"zero width", [&](std::vector<BYTE>& b) { PutU32At(b, nStrf + 4, 0); }},
         {"top-down rows", [&](std::vector<BYTE>& b) { PutU32At(b, nStrf + 8, 0xFFFFFFFEu); }},
