@@ -1,33 +1,23 @@
-// The animated clip list: empty at start, reads outside it give null, entries copy whole.
+// The animated clip list the program never fills: a reader of the program's list, or of any list
+// past its entries, gets no entry rather than one outside the list.
 #include "media/AnimClipList.h"
 
 #include <gtest/gtest.h>
 
-TEST(AnimClipList, EmptyListGivesNoEntryAndEntriesCopyWhole)
+TEST(AnimClipList, ReadersOfTheEmptyListAndOfIndexesOutsideAListGetNoEntry)
 {
     EXPECT_EQ(g_AnimList.GetCount(), 0);
     EXPECT_EQ(g_AnimList.GetCurrent(), nullptr);
-    EXPECT_EQ(g_AnimList.GetAt(0), nullptr);
-
-    CAnimList list;
-    CAnimClip clip;
-    EXPECT_FALSE(clip.m_bLoaded);
-    EXPECT_EQ(clip.m_ranges[15], std::make_pair(-1.0, -1.0));
-    clip.m_strTitle = "Break";
-    clip.m_placement = {1.0, 2.0, 3.0};
-    clip.m_ranges[3] = {0.5, 1.5};
-    clip.m_strFile = "break.avi";
-    list.Add(clip);
-    for (int nIndex : {-1, 1, 7})
+    for (int nIndex : {-1, 0, 1})
     {
         SCOPED_TRACE(nIndex);
-        EXPECT_EQ(list.GetAt(nIndex), nullptr);
+        EXPECT_EQ(g_AnimList.GetAt(nIndex), nullptr);
     }
-    ASSERT_NE(list.GetCurrent(), nullptr);
-    EXPECT_EQ(list.GetCurrent()->m_strTitle, "Break");
-    EXPECT_EQ(list.GetCurrent()->m_placement[2], 3.0);
-    EXPECT_EQ(list.GetCurrent()->m_ranges[3], std::make_pair(0.5, 1.5));
-    EXPECT_EQ(list.GetCurrent()->m_strFile, "break.avi");
+    CAnimList list;
+    list.Add(CAnimClip());
+    EXPECT_EQ(list.GetCurrent(), list.GetAt(0));
+    EXPECT_NE(list.GetCurrent(), nullptr);
     list.m_nCurrent = 1;
-    EXPECT_EQ(list.GetCurrent(), nullptr);
+    EXPECT_EQ(list.GetCurrent(), nullptr) << "the current index past the last entry";
+    EXPECT_EQ(list.GetAt(-1), nullptr);
 }

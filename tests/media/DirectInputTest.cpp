@@ -90,10 +90,12 @@ protected:
     {
         GetWindowOutput(m_hWnd)->Show(*m_pPrimary);
         MSG msg;
+        m_aMessages.clear();
         while (GetMessage(&msg, nullptr, 0, 0))
         {
             if (msg.message == WM_CHAR && msg.wParam == static_cast<WPARAM>(Sentinel(i)[0]))
                 break;
+            m_aMessages.push_back(msg.message);
         }
         g_DIMouse.ReadDIMouseState();
         g_DIMouse.UpdateDIMouse();
@@ -125,6 +127,7 @@ protected:
     }
 
     CTestClockScope m_clock{10000};
+    std::vector<UINT> m_aMessages; ///< the window's messages of the last frame
     CTempFolder m_folder;
     std::unique_ptr<CEnvScope> m_pScript;
     HWND m_hWnd = nullptr;
@@ -205,32 +208,48 @@ TEST_F(CDirectInputTest, MouseCountsClicksAndDoubleClicks)
     };
     Start(aSteps);
     RunSteps(aSteps);
+    EXPECT_EQ(1u, g_DIMouse.GetEventsRead()) << "the wheel's turn is one record, and it neither moves nor clicks";
 }
 
-TEST_F(CDirectInputTest, AFullBufferKeepsTheNewestRecords)
+TEST_F(CDirectInputTest, AFullBufferKeepsTheNewestRecordsAndALargerOneKeepsThemAll)
 {
+    const std::vector<std::string> aSix = {"key press A", "key press Space", "key down Left", "key up Left"};
     const std::vector<SStep> aSteps = {
         {"focus", 0, {"focus"}, {}, 0, 0, 0, 0, false, false, false},
-        {"six records into four places",
-         16,
-         {"key press A", "key press Space", "key down Left", "key up Left"},
-         {},
-         DIK_SPACE,
-         4,
-         0,
-         0,
-         false,
-         false,
-         false},
+        {"six records into four places", 16, aSix, {}, DIK_SPACE, 4, 0, 0, false, false, false},
+        {"six records into eight places", 16, aSix, {}, DIK_A, 6, 0, 0, false, false, false},
     };
     Start(aSteps, 4);
-    RunSteps(aSteps);
-    // SetBufferSize with the same size keeps the buffer, another size replaces it.
+    RunSteps({aSteps[0], aSteps[1]});
+    // The same size keeps the buffer and what it holds; another size makes room for more records.
     const DIDEVICEOBJECTDATA* pBefore = g_DIKeyboard.GetEvents();
     EXPECT_TRUE(g_DIKeyboard.SetBufferSize(4));
     EXPECT_EQ(g_DIKeyboard.GetEvents(), pBefore);
     EXPECT_TRUE(g_DIKeyboard.SetBufferSize(8));
-    EXPECT_TRUE(g_DIMouse.SetCooperativeLevel(TRUE) == DI_OK);
+    m_clock.Advance(16);
+    RunFrame(2);
+    EXPECT_EQ(6u, g_DIKeyboard.GetEventsRead()) << "every record of the frame, none lost";
+    EXPECT_EQ(DIK_A, g_DIKeyboard.GetDIPressedKey());
+}
+
+// Asked for the mouse alone, the game still shares it: the device keeps counting its moves and the
+// window keeps its own mouse messages.
+TEST_F(CDirectInputTest, AnExclusiveRequestLeavesTheMouseShared)
+{
+    const std::vector<SStep> aSteps = {
+        {"focus", 0, {"focus", "mouse move 10 10"}, {}, 0, 0, 10, 10, false, false, false},
+        {"after the request", 16, {"mouse move 14 13"}, {}, 0, 0, 4, 3, false, false, false},
+    };
+    Start(aSteps);
+    m_clock.Advance(0);
+    RunFrame(0);
+    EXPECT_EQ(DI_OK, g_DIMouse.SetCooperativeLevel(TRUE));
+    m_clock.Advance(16);
+    RunFrame(1);
+    EXPECT_EQ(4, g_DIMouse.GetX());
+    EXPECT_EQ(3, g_DIMouse.GetY());
+    EXPECT_NE(m_aMessages.end(), std::find(m_aMessages.begin(), m_aMessages.end(), static_cast<UINT>(WM_MOUSEMOVE)))
+        << "the window still gets the pointer's moves";
 }
 
 TEST_F(CDirectInputTest, AMouseGivenUpAndTakenAgainKnowsTheButtonsHeldButNotTheMovesBetween)
