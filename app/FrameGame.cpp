@@ -214,7 +214,7 @@ LRESULT CMainFrame::OnEnterCallShotMsg(WPARAM wParam, LPARAM lParam)
 LRESULT CMainFrame::OnNewGameQuestion2(WPARAM, LPARAM)
 {
     // The match is over: the question keeps the texts on the screen.
-    OutputDebugString("Game: the match has ended\n");
+    OutputDebugString(("Game: the match has ended; " + LoadFlowString(MATCH_END_QUESTION) + "\n").c_str());
     m_pGameFlow->SetGameMode(modeNone);
     if (AskForNewGame(MATCH_END_QUESTION))
         return 0;

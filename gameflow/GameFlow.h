@@ -88,6 +88,8 @@ enum ETrophy : int
 int AddTrophy(int nSet, ETrophy eTrophy);
 /// The trophy slot of a game type.
 int GetTrophySlot(int nGameType);
+/// Whether a game type wins trophies: the games the start screen shows with a row of them.
+bool HasTrophyRow(int nGameType);
 /// The statistics section of a game type.
 int GetStatsSection(int nGameType);
 /// The ball count of a referee, held to the sixteen balls a table has, and the mask of those balls.
@@ -330,8 +332,8 @@ public:
     void OnMatchProgress(int nWinnerIsPlayer2);
     /// The autoplay switch: on while a person's seat is handed to a computer level.
     void SetAutoplay(bool bOn) { m_bAutoplay = bOn; }
-    /// Whether a pyramid match's end holds the screen: for two seconds the ticks only draw the
-    /// table and its display, then the match's end goes on.
+    /// Whether a match's end holds the screen: for two seconds the ticks only draw the table and
+    /// its display, then the match's end goes on.
     bool IsHoldingMatchEnd() const { return m_eHold != EMatchEndHold::None; }
 
     // Judging a finished shot.
@@ -457,8 +459,9 @@ protected:
     void TakeBallOff(int n);
     /// The commentary's choice of comments on the judged shot (before its outcome is applied).
     void CommentOnShot(bool bFoul);
-    /// The shooter's streak after a shot, and the foul message's string.
-    void KeepStreak(bool bFoul, int nFoulBits);
+    /// The shooter's streak after a shot, the foul message's string and, on a foul in which the
+    /// struck ball went down or off the table (bCueBallDown), a scratch.
+    void KeepStreak(bool bFoul, int nFoulBits, bool bCueBallDown);
     CShotOutcome FillOutcome(bool bShooterWasPlayer1) const;
     /// The handler of the game type; false when no one judges the type (the program quits).
     bool DispatchOutcome(CShotOutcome& outcome, bool bShooterWasPlayer1);
@@ -472,6 +475,16 @@ protected:
     /// The lowest ball the engine holds becomes the ball to strike; FALSE when there is none.
     bool SelectLowestBall();
     void CountGames(int nWinnerIsPlayer2);
+    /// One more of a statistics count of the game type for a player who keeps statistics (not
+    /// the empty seat of practice), saved at once.
+    void CountStat(CPlayer& player, EStatsKey eKey);
+    /// A decided rack in the players' statistics: won by one, lost by the other.
+    void CountRack(int nWinnerIsPlayer2);
+    /// The match's end: counted in the statistics, then, once the table has been held on the screen,
+    /// the winner named (with the results first in pyramid) and the match-end message.
+    void EndMatchWonBy(const CPlayer& winner, bool bHumanWon, bool bTrophies);
+    /// Whether the winning side (player 1 or 2) is a person's, or the match was between equals.
+    bool IsHumanWin(bool bPlayer1Wins) const;
     /// The plug-in game's rack: its balls on the rack spots in its order.
     void PlacePluginRack(CPluginGame& game, int nBalls);
     /// The counters of a plug-in's record back into the players (the second may be null); a
@@ -483,12 +496,13 @@ protected:
     void AwardTrophies();
 
 private:
-    /// What a pyramid match's end does once its hold has passed.
+    /// What a match's end does once its hold has passed.
     enum class EMatchEndHold
     {
         None,
         CloseOrEnd, ///< autoplay: the window closes in a game the program started, else the match ends
         Results,    ///< the result dialogs, then GAME OVER or the trophies and the match-won dialog
+        MatchWon,   ///< GAME OVER, or the trophies and the match-won dialog
     };
     /// The rack's winner and "wins the rack" or "takes the rack" as an on-screen text for 2 s.
     void ShowRackWinner(const CPlayer& winner, bool bHumanWon);

@@ -48,6 +48,23 @@ int GetTrophySlot(int nGameType)
     }
 }
 
+bool HasTrophyRow(int nGameType)
+{
+    // The games the start screen offers, each with its row of trophies.
+    switch (nGameType)
+    {
+    case GAME_3BALL:
+    case GAME_8BALL:
+    case GAME_9BALL:
+    case GAME_PYRAMID:
+    case GAME_AMERICAN:
+    case GAME_14_1:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int GetStatsSection(int nGameType)
 {
     switch (nGameType)
@@ -92,13 +109,49 @@ void CGameFlow::NextTurn()
     m_ShotRecord.Reset();
 }
 
-void CGameFlow::CountGames(int nWinnerIsPlayer2)
+void CGameFlow::CountStat(CPlayer& player, EStatsKey eKey)
+{
+    // The seat nobody takes (practice's second) keeps no statistics.
+    if (player.IsDead())
+        return;
+    CPlayerStats& stats = player.GetStats();
+    stats.Count(eKey, GetStatsSection(m_nGameType));
+    stats.Save();
+}
+
+void CGameFlow::CountRack(int nWinnerIsPlayer2)
 {
     CPlayer& winner = nWinnerIsPlayer2 != 0 ? m_Player2 : m_Player1;
-    winner.SetGames(winner.GetGames() + 1);
+    CPlayer& loser = nWinnerIsPlayer2 != 0 ? m_Player1 : m_Player2;
+    CountStat(winner, STATS_ROUNDS_WON);
+    CountStat(loser, STATS_ROUNDS_LOST);
+    // Practice's one player may lose the rack to nobody.
     CString strLine;
-    strLine.Format("Game: %s wins the rack, %ld games won\n", winner.GetName(), static_cast<long>(winner.GetGames()));
+    if (winner.IsDead())
+        strLine.Format("Game: %s loses the rack\n", loser.GetName());
+    else
+        strLine.Format("Game: %s wins the rack\n", winner.GetName());
     OutputDebugString(strLine.GetString());
+}
+
+void CGameFlow::EndMatchWonBy(const CPlayer& winner, bool bHumanWon, bool bTrophies)
+{
+    const bool bPlayer1Won = &winner == &m_Player1;
+    CountStat(bPlayer1Won ? m_Player1 : m_Player2, STATS_MATCHES_WON);
+    CountStat(bPlayer1Won ? m_Player2 : m_Player1, STATS_MATCHES_LOST);
+    EMatchEndHold eThen = EMatchEndHold::MatchWon;
+    if (m_bAutoplay)
+        eThen = EMatchEndHold::CloseOrEnd;
+    else if (m_nGameType == GAME_PYRAMID)
+        eThen = EMatchEndHold::Results;
+    StartMatchEndHold(eThen, winner, bHumanWon, bTrophies);
+}
+
+void CGameFlow::CountGames(int nWinnerIsPlayer2)
+{
+    CountRack(nWinnerIsPlayer2);
+    CPlayer& winner = nWinnerIsPlayer2 != 0 ? m_Player2 : m_Player1;
+    winner.SetGames(winner.GetGames() + 1);
 }
 
 void CGameFlow::NextRack(const SNextRack& next)
@@ -169,7 +222,10 @@ int CGameFlow::AdvanceMatch(int nWinnerIsPlayer2, bool bTopViewBySetting)
     CountGames(nWinnerIsPlayer2);
     if (m_Player1.GetGames() >= m_Settings.nGamesGoal || m_Player2.GetGames() >= m_Settings.nGamesGoal)
     {
-        m_Host.PostFlowMessage(FLOW_MSG_MATCH_END, 1, 0);
+        // Trophies as pyramid's: for player 1's win against the computer, in a game that has a row of them.
+        const bool bPlayer1Wins = nWinnerIsPlayer2 == 0;
+        const bool bTrophies = bPlayer1Wins && m_Player2.GetRobotLevel() != 0 && HasTrophyRow(m_nGameType);
+        EndMatchWonBy(bPlayer1Wins ? m_Player1 : m_Player2, IsHumanWin(bPlayer1Wins), bTrophies);
         return 0;
     }
     // Each rack is played for its own points; the racks won are the match's score.
@@ -185,6 +241,7 @@ int CGameFlow::AdvancePractice(int nWinnerIsPlayer2)
     if (!HasGameFlag(gmRackDecided))
         return 0;
     ClearGameFlag(gmRackDecided);
+    CountRack(nWinnerIsPlayer2);
     if (nWinnerIsPlayer2 == 0)
         m_pCurrent->SetPoints(m_pCurrent->GetPoints() + 1);
     if (m_pCurrent->HasReachedGoal())
@@ -214,7 +271,8 @@ int CGameFlow::GameOver(int nWinnerIsPlayer2)
         bPlayer1Wins = !(f2 > f1);
     CPlayer& winner = bPlayer1Wins ? m_Player1 : m_Player2;
     winner.SetPoints(winner.GetPoints() + 1);
-    const bool bHumanWon = bRobot1 == bRobot2 || (bPlayer1Wins ? !bRobot1 : !bRobot2);
+    CountRack(bPlayer1Wins ? 0 : 1);
+    const bool bHumanWon = IsHumanWin(bPlayer1Wins);
 
     const bool bOver = m_Player1.HasReachedGoal() || m_Player2.HasReachedGoal();
     if (!bOver)
@@ -228,9 +286,16 @@ int CGameFlow::GameOver(int nWinnerIsPlayer2)
     }
     if (m_bAutoplay)
         ShowRackWinner(winner, bHumanWon);
-    StartMatchEndHold(m_bAutoplay ? EMatchEndHold::CloseOrEnd : EMatchEndHold::Results, winner, bHumanWon,
-                      bPlayer1Wins && bRobot2);
+    EndMatchWonBy(winner, bHumanWon, bPlayer1Wins && bRobot2);
     return 0;
+}
+
+bool CGameFlow::IsHumanWin(bool bPlayer1Wins) const
+{
+    // Between two people, or two computers, the winner is the human side.
+    const bool bRobot1 = m_Player1.GetRobotLevel() != 0;
+    const bool bRobot2 = m_Player2.GetRobotLevel() != 0;
+    return bRobot1 == bRobot2 || (bPlayer1Wins ? !bRobot1 : !bRobot2);
 }
 
 void CGameFlow::ShowRackWinner(const CPlayer& winner, bool bHumanWon)
@@ -272,7 +337,8 @@ void CGameFlow::FinishMatchEndHold()
             m_Host.PostFlowMessage(FLOW_MSG_MATCH_END, 1, 0);
         return;
     }
-    m_Host.ShowMatchResult(m_strHoldWinner, m_bHoldHumanWon);
+    if (eThen == EMatchEndHold::Results)
+        m_Host.ShowMatchResult(m_strHoldWinner, m_bHoldHumanWon);
     if (HasGameFlag(gmStartupFlag))
     {
         EndMatch();
@@ -308,9 +374,10 @@ int CGameFlow::GameOverPlugin(int nWinnerIsPlayer2)
     CPlayer& loser = nWinnerIsPlayer2 != 0 ? m_Player1 : m_Player2;
     CShotOutcome rack = FillOutcome(&winner == &m_Player1);
     pGame->DecideRack(&rack);
+    CountRack(nWinnerIsPlayer2);
     if (rack.bMatchOver != 0)
     {
-        EndMatch();
+        EndMatchWonBy(winner, IsHumanWin(&winner == &m_Player1), false);
         return 0;
     }
     // The plug-in's counters are the new rack's: they are taken after the rack has cleared its own.
@@ -322,10 +389,11 @@ int CGameFlow::GameOverPlugin(int nWinnerIsPlayer2)
 
 int CGameFlow::AdvancePracticePlugin(int nWinnerIsPlayer2)
 {
-    (void)nWinnerIsPlayer2; // the plug-in decides from the player's counters
     if (!HasGameFlag(gmRackDecided))
         return 0;
     ClearGameFlag(gmRackDecided);
+    // The plug-in decides the match from the player's counters; the rack is the one it judged.
+    CountRack(nWinnerIsPlayer2);
     CShotOutcome rack = FillOutcome(IsPlayer1Current());
     rack.nOtherFouls = rack.nOtherPoints = rack.nOtherGames = 0;
     GetPluginGame()->DecidePracticeRack(&rack);

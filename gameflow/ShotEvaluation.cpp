@@ -58,7 +58,7 @@ void CGameFlow::TakeBallOff(int n)
     SetBallLists(static_cast<WORD>(m_wOnTable & ~wBit), static_cast<WORD>(m_wPocketed | wBit));
 }
 
-void CGameFlow::KeepStreak(bool bFoul, int nFoulBits)
+void CGameFlow::KeepStreak(bool bFoul, int nFoulBits, bool bCueBallDown)
 {
     CPlayerStats& stats = m_pCurrent->GetStats();
     const int nSection = GetStatsSection(m_nGameType);
@@ -73,6 +73,8 @@ void CGameFlow::KeepStreak(bool bFoul, int nFoulBits)
     // A foul ends the streak: it may first have become the longest, and the file keeps both.
     m_nLastFoulText = FoulTextId(nFoulBits);
     m_Host.ShowStringText(static_cast<UINT>(m_nLastFoulText), FOUL_TEXT_MS);
+    if (bCueBallDown)
+        stats.Count(STATS_SCRATCHES, nSection);
     stats.Set(STATS_LONGEST_STREAK, nSection, std::max(stats.Get(STATS_LONGEST_STREAK, nSection), nStreak));
     stats.Set(STATS_CURRENT_STREAK, nSection, 0);
     stats.Save();
@@ -169,7 +171,9 @@ void CGameFlow::EvaluateShot()
     int nFoulBits = ref.GetContactBits();
     if (bBallInHand && (nFoulBits & FOUL_CUE_DOWN) == 0)
         nFoulBits |= FOUL_SCRATCH;
-    KeepStreak(bFoul, nFoulBits);
+    // A scratch in the statistics: the struck ball in a pocket or off the table on a foul.
+    const int nStruck = ref.GetCueBall();
+    KeepStreak(bFoul, nFoulBits, ref.IsPocketedNow(nStruck) || ref.IsOffTable(nStruck));
 
     CShotOutcome outcome = FillOutcome(bShooterWasPlayer1);
     if (!DispatchOutcome(outcome, bShooterWasPlayer1))

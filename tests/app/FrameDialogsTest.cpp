@@ -199,6 +199,52 @@ TEST_F(FrameDialogsTest, AWonMatchShowsTheWinnersTextTheMatchWonAndTheNewGameQue
     }
 }
 
+TEST_F(FrameDialogsTest, EveryGameTypesMatchEndNamesItsWinnerThenAsksAsTheEndOfAMatch)
+{
+    // Ann wins the deciding rack of a one-game match against the computer at level 3: after the
+    // hold the winner is named, then the question; a game with a row of trophies on the start
+    // screen adds the bronze to its slot.
+    struct SCase
+    {
+        int nGameType;
+        int nTrophySlot; // -1: the game wins no trophy
+    };
+    const SCase aCases[] = {{GAME_DEMO, -1}, {GAME_3BALL, 5},    {GAME_8BALL, 2}, {GAME_9BALL, 3},
+                            {GAME_BASE, -1}, {GAME_AMERICAN, 1}, {GAME_14_1, 0},  {GAME_BONUS, -1}};
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.nGameType);
+        CTestClockScope clock(10000);
+        Start(AfterLine("Test: the match ends") + "dialog +1 key press Escape\ndialog +1 key press Escape\n");
+        CGameFlow& flow = Frame().GetGameFlow();
+        flow.CreateReferee(c.nGameType);
+        flow.StartNewRack(0);
+        ClearGameFlag(gmStartupFlag);
+        flow.Settings().nGamesGoal = 1;
+        flow.Settings().anTrophy = {};
+        flow.SetCurrent(true);
+        SetGameFlag(gmRackDecided);
+        WriteLineAndWait("Test: the match ends");
+        flow.OnMatchProgress(0);
+        EXPECT_TRUE(flow.IsHoldingMatchEnd());
+        clock.Advance(2000);
+        ASSERT_TRUE(Frame().OnFrame()); // the hold ends: the winner named
+        Pump();                         // the match's end: the question
+        EXPECT_TRUE(HasLinesInOrder(Log(), {"Game: Ann wins the rack", "Game: Ann has won the match",
+                                            "Dialog 585: ended with 2",
+                                            "Game: the match has ended; The match is over. Do you want to start a "
+                                            "new game?",
+                                            "Dialog 299: ended with 2"}))
+            << Log();
+        for (int nSlot = 0; nSlot < 6; ++nSlot)
+        {
+            EXPECT_EQ(nSlot == c.nTrophySlot ? 1 : 0, flow.Settings().anTrophy[static_cast<std::size_t>(nSlot)])
+                << "slot " << nSlot;
+        }
+        Stop();
+    }
+}
+
 TEST_F(FrameDialogsTest, ThePhysicsCommandTakesTypedCoefficientsOnEnterAndNoneOnEscape)
 {
     const CPhysicsCoefficientsScope restore;

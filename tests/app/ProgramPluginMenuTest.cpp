@@ -51,21 +51,22 @@ TEST(ProgramPluginMenuTest, AGameOfARulePlugInIsChosenOnTheStartScreenAndPlayedT
     const std::string strMenu = (run.Root() / "menu.png").string();
     // "More games" twice: the first plug-in's game, then the second's; Play. Then one turn: a
     // click sets the ball in hand down, Enter strikes with the cue at rest or a second click does;
-    // the match ends with that shot, its new-game question (the second dialog, however soon it
-    // opens) is declined and the window closed.
+    // the match ends with that shot: the winner is named (the second dialog, however soon it
+    // opens), then its new-game question is declined and the window closed.
     const std::string strClick = "frame +3 mouse down left 400 300\nafter 0 mouse up left 400 300\n";
     const std::string strScript =
         "dialog 1 mouse move 100 100\n" + ClickAt(676, 503) + "seen Test Game shown\n" + ClickAt(676, 503) +
         "seen One Shot Test Game shown\nafter 300 png " + strMenu + "\n" + ClickAt(638, 451) + "seen Game: type 45\n" +
         "seen Game: at rest, it can be saved or loaded\n" + strClick +
         "after 3000 mouse move 400 300\nframe +3 key press Return\n" + strClick +
-        "seen Game: the match has ended\ndialog 2 key press Escape\n" + "after 1000 close\nanswer ok\n";
+        "dialog 2 key press Escape\nseen Game: the match has ended\ndialog 3 key press Escape\n" +
+        "after 1000 close\nanswer ok\n";
     ASSERT_EQ(0, run.Run(strScript)) << run.Log();
     const std::string strLog = run.Log();
     EXPECT_TRUE(
         InOrder(strLog, {"Start screen: the rule plug-in's game Test Game shown",
                          "Start screen: the rule plug-in's game One Shot Test Game shown", "Start screen: ended with 1",
-                         "Game: type 45", "Game: shot 1 judged", "Game: the match has ended"}))
+                         "Game: type 45", "Game: shot 1 judged", "has won the match", "Game: the match has ended"}))
         << strLog;
     EXPECT_EQ(std::string::npos, strLog.find("Unhandled")) << strLog;
     EXPECT_EQ(45, static_cast<int>(GetPrivateProfileInt("Settings", "GameType", 0, strIni.c_str())));

@@ -1,8 +1,15 @@
 // The real program keeping a player's statistics in the file of the player's name.
 #include "fixtures/ProgramRun.h"
+#include "tests/app/LinesInOrder.h"
+#include "tests/app/SavedRefereeState.h"
 
+#include "gameflow/GameMode.h"
+#include "gameflow/SavedGame.h"
 #include "platform/win32/Profile.h"
+#include "render/TableSpace.h"
+#include "simulation/PhysicsConstants.h"
 #include "simulation/Player.h"
+#include "simulation/RefereeTypes.h"
 
 #include <filesystem>
 #include <fstream>
@@ -88,6 +95,93 @@ TEST(ProgramStatisticsTest, ACleanShotAddsOneToTheStreakWhichStopsAtTheLargestCo
         const std::filesystem::path annFile = run.Program() / "Ann.ini";
         EXPECT_EQ(c.nAfter, StatsKey(annFile, "m_nCurrentStreak", AMERICAN_SECTION)) << strLog;
         EXPECT_EQ(c.nAfter, StatsKey(annFile, "m_nLongestStreak", AMERICAN_SECTION)) << strLog;
+    }
+}
+
+/// Nine-ball's statistics section.
+constexpr const char* NINE_BALL_SECTION = "2";
+
+/// A nine-ball game against Bob, the computer at level 9, one game to win: only the nine is left,
+/// at the lip of the side pocket on the x = 0 side; Ann's cue ball lies before the other side
+/// pocket with the cue aimed into it.
+void WriteNineBallScratch(const std::filesystem::path& file)
+{
+    std::filesystem::create_directories(file.parent_path());
+    CSavedGame save(CString(file.string()));
+    const CVector3 vNine(0.12f, TABLE_LENGTH_M - 0.12f, 0.0f);
+    const CVector3 vCue(TABLE_WIDTH_M - 0.25f, TABLE_LENGTH_M / 2.0f, 0.0f);
+    for (int i = 0; i < 16; ++i)
+        save.m_apBalls[static_cast<std::size_t>(i)]->SetPosition(
+            CVector3(0.2f + 0.05f * static_cast<float>(i), 0.3f, 0.0f));
+    save.m_apBalls[0]->SetPosition(vCue);
+    save.m_apBalls[9]->SetPosition(vNine);
+    CReferee9Ball referee;
+    referee.Init(GAME_9BALL);
+    for (int n = 1; n <= 8; ++n)
+        referee.GetBallTable()->SetPocketedBefore(n, TRUE);
+    referee.SetTarget(9);
+    KeepRefereeAfterBreak(save, referee);
+    save.m_Player1.GetNameRef() = "Ann";
+    save.m_Player2.GetNameRef() = "Bob";
+    save.m_Player2.SetLevel(9);
+    for (CPlayer* pPlayer : {&save.m_Player1, &save.m_Player2})
+        pPlayer->SetLocal();
+    save.m_nCurrentPlayer = 1;
+    save.m_nGameMode = modeAim;
+    // The cue looks along +x, at the side pocket of the x = W side.
+    constexpr float AIM_ALONG_PLUS_X = 270.0f;
+    const CVector3 vLookAt = TableToScene(vCue);
+    save.m_View.Set(AIM_ALONG_PLUS_X, 345.0f, 136.0f, vLookAt.x, vLookAt.y, vLookAt.z, 0.0f, 0.0f, AIM_ALONG_PLUS_X,
+                    5.0f, 0.0f);
+    save.m_Settings = SSavedSettings{0, 0, 0, GAME_9BALL, 1, 0, 0x336633, 0};
+    ASSERT_TRUE(save.Write()) << save.GetReason().Str();
+}
+
+TEST(ProgramStatisticsTest, ALostMatchItsRackAndAScratchAreCountedInBothPlayersFiles)
+{
+    // Ann sends the cue ball into a side pocket; Bob, with the ball in hand, pots the nine and
+    // wins the one-game match. The match's winner is named, then the question; the files keep the
+    // rack, the match and Ann's scratch.
+    CProgramRun run(VORN_GAME_DIR "/Vorn", VORN_GAME_DIR);
+    WriteNineBallScratch(run.Program() / "Saved" / "lastgame");
+    const std::string strIni = (run.Program() / "Vorn.ini").string();
+    for (const auto& [szKey, szValue] : {std::pair{"GameType", "33"}, std::pair{"Games Goal", "1"},
+                                         std::pair{"OverHead View", "0"}, std::pair{"BallPath1", "0"}})
+        WritePrivateProfileString("Settings", szKey, szValue, strIni.c_str());
+    const std::filesystem::path frames(VORN_TEST_OUTPUT_DIR);
+    std::filesystem::create_directories(frames);
+    const std::string strWon = (frames / "ProgramNineBallMatchWon.png").string();
+    const std::string strQuestion = (frames / "ProgramNineBallMatchEndQuestion.png").string();
+    ASSERT_EQ(0, run.Run("boxes shown\nseen Game: resumed\nframe +3 key down Up\nframe +20 key up Up\n"
+                         "frame +3 key press Return\ndialog +1 png " +
+                         strWon + "\nafter 0 key press Return\ndialog +1 png " + strQuestion +
+                         "\nafter 0 key press Escape\nseen Dialog 299: ended with 2\n"
+                         "after 0 close\ndialog +1 key press Return\n"))
+        << run.Log();
+    const std::string strLog = run.Log();
+    EXPECT_TRUE(HasLinesInOrder(strLog, {"Game: shot 1 struck by Ann", "Game: shot 1 judged, Bob to play",
+                                         "Game: shot 2 struck by Bob", "Game: Bob wins the rack",
+                                         "Game: Bob has won the match", "Dialog 585: ended with 1",
+                                         "Game: the match has ended; The match is over.", "Dialog 299: ended with 2"}))
+        << strLog;
+    const auto stat = [&run](const char* szFile, const char* szKey)
+    {
+        return static_cast<int>(
+            GetPrivateProfileInt(NINE_BALL_SECTION, szKey, -99, (run.Program() / szFile).string().c_str()));
+    };
+    struct SExpected
+    {
+        const char* szKey;
+        int nAnn;
+        int nBob;
+    };
+    for (const SExpected& e :
+         {SExpected{"m_nRoundsWon", 0, 1}, SExpected{"m_nRoundsLost", 1, 0}, SExpected{"m_nMatchesWon", 0, 1},
+          SExpected{"m_nMatchesLost", 1, 0}, SExpected{"m_nScratches", 1, 0}})
+    {
+        SCOPED_TRACE(e.szKey);
+        EXPECT_EQ(e.nAnn, stat("Ann.ini", e.szKey));
+        EXPECT_EQ(e.nBob, stat("Bob.ini", e.szKey));
     }
 }
 } // namespace

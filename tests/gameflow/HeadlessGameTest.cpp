@@ -253,14 +253,24 @@ TEST_F(CHeadlessGameTest, BothPlayersStatisticsAreWrittenWithTheLongestStreak)
     ASSERT_EQ(temp.Folder(), FindDataFolder().Str());
     m_Game.Flow().Player1().GetStats().Load("Ann");
     m_Game.Flow().Player2().GetStats().Load("Bob");
-    EXPECT_TRUE(m_Game.Play(GAME_8BALL, 7, TICK_CAP).bOver);
-    for (const char* szFile : {"Ann.ini", "Bob.ini"})
+    const CHeadlessGame::SResult result = m_Game.Play(GAME_8BALL, 7, TICK_CAP);
+    EXPECT_TRUE(result.bOver);
+    // 8-ball keeps its statistics in section "1".
+    const auto stat = [&temp](const char* szFile, const char* szKey)
+    { return static_cast<int>(GetPrivateProfileInt("1", szKey, -1, temp.File(szFile).c_str())); };
+    int nScratches = 0;
+    for (const auto& [szFile, szOther] : {std::pair{"Ann.ini", "Bob.ini"}, std::pair{"Bob.ini", "Ann.ini"}})
     {
         SCOPED_TRACE(szFile);
-        // 8-ball keeps its statistics in section "1".
-        const UINT nLongest = GetPrivateProfileInt("1", "m_nLongestStreak", -1, temp.File(szFile).c_str());
-        EXPECT_GE(static_cast<int>(nLongest), 1);
+        EXPECT_GE(stat(szFile, "m_nLongestStreak"), 1);
+        // A match of one rack: one side won the rack and the match, the other lost both.
+        EXPECT_EQ(stat(szFile, "m_nRoundsWon"), stat(szOther, "m_nRoundsLost"));
+        EXPECT_EQ(stat(szFile, "m_nMatchesWon"), stat(szOther, "m_nMatchesLost"));
+        EXPECT_EQ(stat(szFile, "m_nRoundsWon"), stat(szFile, "m_nMatchesWon"));
+        EXPECT_EQ(1, stat(szFile, "m_nRoundsWon") + stat(szFile, "m_nRoundsLost"));
+        nScratches += stat(szFile, "m_nScratches");
     }
+    EXPECT_GE(nScratches, result.nScratches) << "every foul with the cue ball down";
     OverrideProgramFilePath("");
     FindDataFolder();
 }

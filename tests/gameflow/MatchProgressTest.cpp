@@ -59,6 +59,7 @@ TEST_F(CMatchProgressTest, NextTurnPassesBetweenPresentPlayersAndPracticeKeepsPl
 
 TEST_F(CMatchProgressTest, GamesGoalEndsTheMatchOrTheWinnerBreaksTheNextRack)
 {
+    CTestClockScope clock(10000);
     Start(GAME_9BALL);
     m_Flow.Settings().nGamesGoal = 4;
     m_Flow.Player2().SetGames(3);
@@ -76,9 +77,18 @@ TEST_F(CMatchProgressTest, GamesGoalEndsTheMatchOrTheWinnerBreaksTheNextRack)
     EXPECT_EQ(m_Flow.GetOnTableMask(), 0x3ff);
     EXPECT_TRUE(m_Host.PostedMessages().empty());
 
+    // The fourth game ends the match: the table stays on the screen for two seconds, then the
+    // winner is named before the match's end.
     SetGameFlag(gmRackDecided);
+    ClearGameFlag(gmStartupFlag);
+    m_Flow.Player2().GetNameRef() = "Bob";
     m_Flow.AdvanceMatchByGames(1);
     EXPECT_EQ(m_Flow.Player2().GetGames(), 4);
+    EXPECT_TRUE(m_Flow.IsHoldingMatchEnd());
+    EXPECT_TRUE(m_Host.PostedMessages().empty());
+    clock.Advance(2000);
+    m_Flow.Tick(16);
+    EXPECT_EQ(std::vector<std::string>{"match won: Bob"}, m_Host.m_Dialogs);
     ASSERT_EQ(m_Host.PostedMessages().size(), 1u);
     EXPECT_EQ(m_Host.PostedMessages()[0].nMsg, FLOW_MSG_MATCH_END);
 }

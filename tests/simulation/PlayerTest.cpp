@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,27 @@ TEST_F(PlayerStatsTest, SaveRaisesTheLongestStreakAndAlwaysWritesIt)
         const std::string strFile = std::string(c.szName) + ".ini";
         EXPECT_EQ(c.nExpectedLongest, ReadKey(strFile, 2, STATS_LONGEST_STREAK));
         EXPECT_EQ(c.nCurrent, ReadKey(strFile, 2, STATS_CURRENT_STREAK));
+    }
+}
+
+TEST_F(PlayerStatsTest, ACountGoesUpByOneAndHoldsAtTheLargestAKeyKeeps)
+{
+    // A damaged file may hold the largest value already: the next count stays there and is saved.
+    struct SCase
+    {
+        LONG nBefore, nAfter;
+    };
+    constexpr LONG MAX = std::numeric_limits<LONG>::max();
+    for (const SCase& c : {SCase{0, 1}, SCase{41, 42}, SCase{MAX - 1, MAX}, SCase{MAX, MAX}})
+    {
+        SCOPED_TRACE(c.nBefore);
+        CPlayerStats stats;
+        stats.Load("Counted");
+        stats.Set(STATS_SCRATCHES, 4, c.nBefore);
+        stats.Count(STATS_SCRATCHES, 4);
+        EXPECT_EQ(c.nAfter, stats.Get(STATS_SCRATCHES, 4));
+        ASSERT_EQ(TRUE, stats.Save());
+        EXPECT_EQ(c.nAfter, ReadKey("Counted.ini", 4, STATS_SCRATCHES));
     }
 }
 

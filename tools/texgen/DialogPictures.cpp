@@ -72,8 +72,7 @@ void AddMessageDialogs(std::vector<SNamedPicture>& out)
     out.push_back({"326", MessageBackground("Match lost", "Your opponent has won the match. Better luck next time!")});
     out.push_back({"328", MessageBackground("Leave the game", "Do you really want to quit?")});
     out.push_back({"698", MessageBackground("New game", "Do you want to start a new game?")});
-    out.push_back(
-        {"925", MessageBackground("New game", "A game is running. Do you want to end it and start a new one?")});
+    out.push_back({"925", MessageBackground("Match over", "The match is over. Do you want to start a new game?")});
     out.push_back({"331", MessageBackground("Match over", "")});
     out.push_back({"472", MessageBackground("Leave Vorn", "Do you want to close the game?")});
     out.push_back({"568", Background(HELP_W, HELP_H, "Help",
