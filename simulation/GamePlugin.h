@@ -40,6 +40,11 @@ inline constexpr std::uint32_t GAME_PLUGIN_NAME_SIZE = 256;
 
 /// The computer's shot request (slot PlanShot): cleared by the program, which stores the main frame
 /// and the live ball engine; the plug-in fills the rest and the game flow carries it out.
+///
+/// The aim is the cue's aim angle a, in radians, in the engine's table coordinates (metres, x
+/// across the bed, y along it, as CBallEngine::GetBallPosition gives them): the struck ball runs
+/// along (-sin a, -cos a). So a = atan2(from.x - to.x, from.y - to.y) sends it from one table
+/// point towards another.
 struct SPluginShotRequest
 {
     std::uint8_t bReserved = 0;
@@ -53,7 +58,7 @@ struct SPluginShotRequest
     std::int32_t nMoneyBallKind2 = -1; ///< money ball of kind 2; negative: none
     std::int32_t nMoneyBallKind3 = -1; ///< money ball of kind 3; negative: none
     std::int32_t nTargetBall = 0;      ///< target when the referee asks for the money ball
-    float fAimAngle = 0.0f;            ///< radians
+    float fAimAngle = 0.0f;            ///< the cue's aim angle (radians, see above)
 };
 
 /// A judged shot, and a decided rack, exchanged with a plug-in game. The program fills the inputs

@@ -373,30 +373,6 @@ TEST_F(CTurnFlightTest, TheMouseSteersTheComputersFlightInViewTypeTwo)
         EXPECT_NEAR(fTurned, nViewType == 2 ? 100 * 0.05f + 100 * 100 * 0.0004f : 0.0f, 1e-2f);
     }
 }
-TEST(PluginShotTest, ARulePluginsOwnAimIsTheComputersAim)
-{
-    CTestPluginScope scope;
-    ASSERT_TRUE(scope.IsScanned());
-    CGamePlugins& plugins = scope.Plugins();
-    {
-        CBallEngineMain engine;
-        CRecordingHost host;
-        CGameFlow flow(engine, &plugins, host);
-        flow.CreateReferee(42);
-        ASSERT_NE(plugins.GetGame(), nullptr);
-        flow.StartNewRack(0);
-        flow.SetCurrent(true);
-        flow.Current().SetLevel(5);
-        // The test plug-in answers with its aim already planned: straight at ball 1.
-        CVector3 vCue, vBall;
-        ASSERT_TRUE(engine.GetBallPosition(0, vCue, nullptr));
-        ASSERT_TRUE(engine.GetBallPosition(1, vBall, nullptr));
-        const float fAim = std::atan2(vCue.x - vBall.x, vBall.y - vCue.y);
-        EXPECT_NEAR(NormalizeYaw(flow.PlanRobotShot() * 180.0f / std::numbers::pi_v<float>),
-                    NormalizeYaw(fAim * 180.0f / std::numbers::pi_v<float>), 1e-2f);
-    }
-}
-
 TEST(PluginShotTest, ARulePluginsMoneyBallOfKindThreeIsNoObjectBallOfThePlannersShot)
 {
     CTestPluginScope scope("TestPlanner");

@@ -2,6 +2,7 @@
 // name, the game type and which exports it has are given as compile definitions.
 #include "simulation/BallEngine.h"
 #include "simulation/GamePlugin.h"
+#include "simulation/PhysicsConstants.h"
 #include "simulation/Referee.h"
 
 #include <atomic>
@@ -11,9 +12,36 @@
 
 namespace
 {
-/// The cue's aim angle (radians) that strikes from one table point towards another: the stroke
-/// runs along (-sin, cos) of it.
-float AimAt(const CVector3& vFrom, const CVector3& vTo) { return std::atan2(vFrom.x - vTo.x, vTo.y - vFrom.y); }
+/// The cue's aim angle (radians) that sends the struck ball from one table point towards another:
+/// the ball runs along (-sin a, -cos a) of it (see SPluginShotRequest::fAimAngle).
+float AimAt(const CVector3& vFrom, const CVector3& vTo) { return std::atan2(vFrom.x - vTo.x, vFrom.y - vTo.y); }
+
+/// A cut thinner than this (the cosine of the angle between the cue ball's path and the object
+/// ball's) rarely drops the ball; such a pocket is not played.
+constexpr float THINNEST_CUT_COS = 0.3f;
+
+/// Where the cue ball must meet the object ball to send it into the easiest pocket: two radii
+/// behind it on the line from that pocket (the ghost ball). Without a playable pocket, the ball
+/// itself.
+CVector3 GhostBall(const CBallEngine& engine, const CVector3& vCue, const CVector3& vBall)
+{
+    CVector3 vBest = vBall;
+    float fBestCut = THINNEST_CUT_COS;
+    for (int nPocket = 0; nPocket < 6; ++nPocket)
+    {
+        CVector3 vToPocket = engine.GetCushionPoint(nPocket) - vBall;
+        vToPocket.z = 0.0f;
+        vToPocket.Normalize();
+        const CVector3 vGhost = vBall - vToPocket * (2.0f * BALL_RADIUS_M);
+        const auto fCut = static_cast<float>(VectorDot((vGhost - vCue).GetNormalized(), vToPocket));
+        if (fCut > fBestCut)
+        {
+            fBestCut = fCut;
+            vBest = vGhost;
+        }
+    }
+    return vBest;
+}
 
 // The hostile form answers, beside its rules, values no game can take: the program must ignore them.
 #ifdef TEST_PLUGIN_WITH_HOSTILE
@@ -100,7 +128,8 @@ public:
         *pnCount = 4;
         return HOSTILE ? s_anHostile : s_anBalls;
     }
-    /// Straight at the lowest object ball on the table: the cue's aim angle from the white ball.
+    /// The lowest object ball on the table into the pocket it drops into most easily: the cue's
+    /// aim angle from the white ball to the ghost ball.
     void PlanShot(SPluginShotRequest* pRequest) override
     {
         if (ASKS_PLANNER)
@@ -123,7 +152,7 @@ public:
             if (pRequest->pEngine->GetBallPosition(n, vBall, nullptr))
             {
                 pRequest->bPlanned = 1;
-                pRequest->fAimAngle = AimAt(vCue, vBall);
+                pRequest->fAimAngle = AimAt(vCue, GhostBall(*pRequest->pEngine, vCue, vBall));
                 return;
             }
     }
