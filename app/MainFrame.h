@@ -156,6 +156,9 @@ public:
     /// The frame tick; TRUE when it did something (a frame drawn), FALSE when it had nothing to do
     /// (minimised, inactive, not started or modal), so that the loop may wait a little.
     BOOL OnFrame();
+    /// Whether the game is paused and its last frame repeated the one before it: its screen stands still until
+    /// the user does something or a panel's own time comes round, so the loop may wait before the next tick.
+    bool StandsStill() const;
     /// g_bTabHeld for this tick: Tab held without Alt.
     static void SampleTabHeld();
     /// Whether this tick follows a running shot: no "Camera Motion" 2, replay, waiting or Tab.

@@ -1,15 +1,20 @@
 #include "app/MainFrame.h"
 #include "app/VornApp.h"
 #include "foundation/Settings.h"
+#include "gameflow/GameFlow.h"
 #include "gameflow/GameMode.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/KeyState.h"
+#include "platform/window/Window.h"
 #include "ui/TextMessages.h"
 
 namespace
 {
 /// The longest wait for a message after a tick that had nothing to do, in ms.
 constexpr DWORD IDLE_WAIT_MS = 10;
+/// The longest wait for a message while the paused game's screen stands still, in ms: half the blink of the
+/// aiming path's marks, the quickest a paused screen changes by itself.
+constexpr DWORD PAUSED_WAIT_MS = 100;
 } // namespace
 
 void DiscardShiftCtrlKeys()
@@ -53,10 +58,20 @@ int CVornApp::Run()
         }
         for (LONG n = 0; OnIdle(n); ++n)
             bTicked = TickFrame();
-        // A running game ticks as fast as it can; an idle one waits for the next message a little.
+        // A running game ticks as fast as the screen takes its frames; an idle one waits for the next message a
+        // little, and a paused one whose screen stands still draws again when the user does something or a
+        // panel's own time comes round. With no screen nothing waits.
         if (!bTicked)
             WaitMessageTimeout(IDLE_WAIT_MS);
+        else if (CMainFrame* pFrame = GetMainFrame();
+                 pFrame != nullptr && pFrame->StandsStill() && !IsDisplayHeadless())
+            WaitMessageTimeout(PAUSED_WAIT_MS);
     }
+}
+
+bool CMainFrame::StandsStill() const
+{
+    return m_pGameFlow != nullptr && m_pGameFlow->IsPaused() && !m_bExitInProgress && IsLastFrameRepeated(m_hWnd);
 }
 
 void CMainFrame::SampleTabHeld()

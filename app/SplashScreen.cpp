@@ -152,7 +152,7 @@ void CSplashWnd::OnPaint()
     }
     m_pSurface->ReleaseDC(hDC);
     if (ISurfaceOutput* pOutput = GetWindowOutput(m_hWnd); pOutput != nullptr)
-        pOutput->Show(*m_pSurface);
+        pOutput->Show(*m_pSurface, false);
 }
 
 std::vector<DWORD> CSplashWnd::GetPaintedPixels(int* pWidth, int* pHeight) const

@@ -234,10 +234,6 @@ HRESULT CDirectDraw::CreatePrimary(const DDSURFACEDESC2& desc, SurfacePtr* ppSur
     }
     if (m_pAdapter->pfnWindowOutput != nullptr && m_hWnd != nullptr)
         pPrimary->SetOutput(m_pAdapter->pfnWindowOutput(m_hWnd));
-    // In a display mode of its own a waiting flip keeps to the mode's refreshes (60 a second when
-    // the mode names none).
-    if (m_dwCoopFlags & DDSCL_EXCLUSIVE)
-        pPrimary->SetRefreshRate(mode.dwRefreshRate != 0 ? mode.dwRefreshRate : DEFAULT_REFRESH_HZ);
     m_pPrimary = pPrimary;
     *ppSurface = pPrimary;
     return DD_OK;

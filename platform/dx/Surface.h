@@ -31,8 +31,10 @@ class ISurfaceOutput
 {
 public:
     virtual ~ISurfaceOutput() = default;
-    /// Shows the surface's pixels; called on the thread that changed the surface.
-    virtual void Show(const CDirectDrawSurface& surface) = 0;
+    /// Shows the surface's pixels; called on the thread that changed the surface. A present (a flip, or a blit
+    /// that asks to wait) waits while the frame it follows has not yet been taken by the display; any other
+    /// change replaces a frame still waiting there.
+    virtual void Show(const CDirectDrawSurface& surface, bool bPresent) = 0;
 };
 
 class CDirectDrawSurface
@@ -67,14 +69,9 @@ public:
     HRESULT GetColorKey(DWORD dwFlags, DDCOLORKEY* pKey) const;
 
     /// Flipping chain: the back buffer's pixels become visible and the old front pixels become the back buffer.
-    /// With DDFLIP_WAIT and a refresh rate (a primary in a display mode) it waits for the display's next
-    /// refresh after the one of the last flip, so that at most one frame is shown a refresh.
+    /// A primary's flip is a present, with DDFLIP_WAIT or DDFLIP_NOVSYNC alike: its output paces it to the
+    /// display, which takes no more frames than the screen refreshes and queues none.
     HRESULT Flip(CDirectDrawSurface* pTargetOverride, DWORD dwFlags);
-    /// The display's refreshes a second that a waiting flip keeps to; 0: none (it never waits).
-    void SetRefreshRate(DWORD dwHz) { m_dwRefreshHz = dwHz; }
-    /// The refresh (counted on the monotonic clock at the refresh rate) in which the last flip showed; 0
-    /// before the first.
-    std::uint64_t GetLastFlipRefresh() const { return m_nLastFlipRefresh; }
     HRESULT GetAttachedSurface(const DDSCAPS2* pCaps, SurfacePtr* ppSurface) const;
     HRESULT AddAttachedSurface(const SurfacePtr& pSurface);
     HRESULT DeleteAttachedSurface(DWORD dwFlags, CDirectDrawSurface* pSurface);
@@ -141,7 +138,6 @@ public:
     const DWORD* GetTexels32();
 
 private:
-    void WaitForNextRefresh();
     CDirectDrawSurface() = default;
     bool ClipToSurface(RECT& rc) const;
     DWORD ReadRaw(DWORD x, DWORD y) const;
@@ -152,7 +148,8 @@ private:
     void CopyRect(const RECT& rcDest, const CDirectDrawSurface& src, const RECT& rcSrc, bool bKeyed);
     /// CopyRect for two 32-bit surfaces of one format and size, with the source's colour key.
     void CopyKeyed32(const RECT& rcDest, const CDirectDrawSurface& src, const RECT& rcSrc);
-    void Changed();
+    /// Counts the change and shows it on the output; bPresent as ISurfaceOutput::Show.
+    void Changed(bool bPresent = false);
     void FinishPendingDrawing() const;
 
     DWORD m_dwWidth = 0;
@@ -173,8 +170,6 @@ private:
     SurfacePtr m_pBackBuffer; // attached back buffer of a flipping chain
     SurfacePtr m_pZBuffer;    // attached depth buffer
     ISurfaceOutput* m_pOutput = nullptr;
-    DWORD m_dwRefreshHz = 0;
-    std::uint64_t m_nLastFlipRefresh = 0;
     mutable IPendingDrawing* m_pPending = nullptr; // drawing queued into the pixels, or that reads them
     std::shared_ptr<CDirectDrawClipper> m_pClipper;
 };

@@ -21,6 +21,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -43,6 +45,12 @@
 namespace
 {
 thread_local bool t_bDisplayThread = false;
+
+/// The refreshes a second of a screen that names none.
+constexpr int DEFAULT_REFRESH_HZ = 60;
+/// The longest a present waits for the display to take the frame before it: a display thread held up
+/// (a message box of its own open) must not hold the game up for good.
+constexpr std::chrono::milliseconds LONGEST_PRESENT_WAIT(1000);
 
 struct SFrame
 {
@@ -60,9 +68,27 @@ struct SWindowFrames
     bool bPending = false;         // guarded by mutex
     int nHanded = 0;               // guarded by mutex
     int nDrawn = 0;                // guarded by mutex: frames drawn onto the screen
+    bool bLastRepeated = false;    // guarded by mutex: the last frame handed repeated the one before it
     bool bFullScreen = false;      // guarded by mutex
     bool bShownFullScreen = false; // guarded by mutex: the display shows it over the whole screen
+    bool bPaced = false;           // guarded by mutex: on a screen, whose refreshes the display takes frames at
+    std::condition_variable taken; // the pending frame was taken, or the frames are no longer paced
 };
+
+/// Presents no longer wait for the display to take frames (the caller holds the frames' mutex).
+void StopPacing(SWindowFrames& frames)
+{
+    frames.bPaced = false;
+    frames.taken.notify_all();
+}
+
+/// The start of the screen's refresh after the one under way at t, counted on the monotonic clock at the
+/// screen's rate, so that frames taken late do not push every later refresh back.
+std::chrono::steady_clock::time_point RefreshAfter(std::chrono::steady_clock::time_point t, int nHz)
+{
+    const std::chrono::nanoseconds period(1'000'000'000 / nHz);
+    return std::chrono::steady_clock::time_point((t.time_since_epoch() / period + 1) * period);
+}
 
 /// A window as the display thread holds it.
 struct SShownWindow
@@ -78,14 +104,16 @@ struct SShownWindow
     SFrame composed;         // that frame with the menu bar and the overlays drawn over it
     bool bOverlaid = false;  // a dialog or a menu shows over the frame
     bool bComposed = false;  // whether composed is what shows
-    bool bPresented = false; // the screen shows the frame raw holds, and nothing has covered or moved it since
+    bool bPresented = false; // the screen shows raw with what lies over it, and nothing has covered or moved it since
     int nBand = 0;           // rows of the menu bar's band above the client area in what shows
     SWindowView view;        // the window as last told: the band's height changes its screen's size
     /// The last frame shown, kept for reading back: the band above the client area's rows.
     const SFrame& Shown() const { return bComposed ? composed : raw; }
-    POINT ptMouse;               // in the screen's own coordinates: the band's rows first
-    std::optional<POINT> ptWarp; // where the pointer was put, until the motion that took it there
-    bool bFullScreen = false;    // shown over the whole screen
+    POINT ptMouse;                                  // in the screen's own coordinates: the band's rows first
+    std::optional<POINT> ptWarp;                    // where the pointer was put, until the motion that took it there
+    bool bFullScreen = false;                       // shown over the whole screen
+    int nRefreshHz = DEFAULT_REFRESH_HZ;            // the refreshes a second of the screen it shows on
+    std::chrono::steady_clock::time_point nextTake; // the start of the refresh after the last frame's
 };
 
 /// How many of the program's cursor requests the display keeps for reading back.
@@ -124,7 +152,11 @@ private:
     void ThreadMain(std::promise<bool>& started);
     void Loop();
     std::chrono::steady_clock::time_point NextWake() const;
-    void PresentPending();
+    /// Shows the frames handed over. With bPaced a window on a screen takes a frame only from the start of the
+    /// refresh after its last one's; a frame held back until then is taken when the loop wakes for it.
+    void PresentPending(bool bPaced);
+    /// Keeps the refreshes a second of the screen the window shows on.
+    void NoteRefreshRate(SShownWindow& w);
     void Present(HWND hWnd, SShownWindow& w, SHandedFrame& handed);
     void Compose(HWND hWnd, SShownWindow& w);
     bool DrawShown(SShownWindow& w); // the shown frame into the renderer, not presented
@@ -180,6 +212,8 @@ private:
     RECT m_rcScreen{};
     std::map<HWND, SShownWindow> m_shown;
     std::map<Uint32, HWND> m_byId;
+    /// When the first frame held back for its window's next refresh may be taken.
+    std::chrono::steady_clock::time_point m_heldUntil = std::chrono::steady_clock::time_point::max();
     int m_nFramesShown = 0;
     int m_nDialogsShown = 0;      // dialogs first shown since the script was loaded
     std::set<HWND> m_seenDialogs; // the windows counted there
@@ -256,6 +290,7 @@ bool CDisplay::Start()
                         // A menu bar that comes or goes changes the screen's size.
                         if (BandOf(hOwner, it->second) != it->second.nBand)
                             ApplyView(it->second.view);
+                        it->second.bPresented = false;
                         Compose(hOwner, it->second);
                     }
                 });
@@ -280,11 +315,19 @@ void CDisplay::Stop()
     SetDebugLogWatch(nullptr);
     SetAudioThreadRunner(nullptr);
     SetWindowOverlayListener(nullptr);
+    std::vector<std::shared_ptr<SWindowFrames>> aFrames;
     {
         std::lock_guard lock(m_mutex);
         m_bStop = true;
+        for (const auto& [hWnd, pFrames] : m_frames)
+            aFrames.push_back(pFrames);
     }
     m_cv.notify_all();
+    for (const std::shared_ptr<SWindowFrames>& pFrames : aFrames)
+    {
+        std::lock_guard lock(pFrames->mutex);
+        StopPacing(*pFrames);
+    }
     // The process may end on the display thread itself (a lost X connection ends it from there).
     if (t_bDisplayThread)
     {
@@ -385,6 +428,7 @@ std::chrono::steady_clock::time_point CDisplay::NextWake() const
     // SDL's events of a real screen are collected at this rate while a window is open.
     if (!m_bHeadless && !m_shown.empty())
         next = std::chrono::steady_clock::now() + std::chrono::milliseconds(8);
+    next = std::min(next, m_heldUntil);
     if (m_nNextEntry < m_script.aEntries.size())
     {
         const SScriptEntry& entry = m_script.aEntries[m_nNextEntry];
@@ -412,7 +456,7 @@ void CDisplay::Loop()
         }
         for (auto& f : aCommands)
             f();
-        PresentPending();
+        PresentPending(true);
         PumpEvents();
         RunScript();
     }
@@ -581,15 +625,27 @@ std::shared_ptr<SWindowFrames> CDisplay::Frames(HWND hWnd)
 void CDisplay::OnWindowCreated(const SWindowView& view)
 {
     {
+        auto pFrames = std::make_shared<SWindowFrames>();
+        // A screen shows no more frames than it refreshes: a window's presents are paced to it from its first,
+        // which waits for the window to be shown.
+        pFrames->bPaced = m_bVideo && !m_bHeadless;
         std::lock_guard lock(m_mutex);
-        m_frames[view.hWnd] = std::make_shared<SWindowFrames>();
+        m_frames[view.hWnd] = std::move(pFrames);
     }
     Post(
         [this, view]
         {
             // A modal dialog with an owner shows over its owner's frames, not on a screen of its own.
-            if ((static_cast<DWORD>(GetWindowLong(view.hWnd, GWL_EXSTYLE)) & WS_EX_DLGMODALFRAME) != 0 &&
-                GetParent(view.hWnd) != nullptr)
+            const std::shared_ptr<SWindowFrames> pFrames = Frames(view.hWnd);
+            const bool bOwnScreen =
+                (static_cast<DWORD>(GetWindowLong(view.hWnd, GWL_EXSTYLE)) & WS_EX_DLGMODALFRAME) == 0 ||
+                GetParent(view.hWnd) == nullptr;
+            if (!bOwnScreen && pFrames != nullptr)
+            {
+                std::lock_guard lock(pFrames->mutex);
+                StopPacing(*pFrames);
+            }
+            if (!bOwnScreen)
                 return;
             SShownWindow& w = m_shown[view.hWnd];
             if (!m_bVideo)
@@ -604,6 +660,12 @@ void CDisplay::OnWindowCreated(const SWindowView& view)
                 std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
             if (w.pWindow != nullptr)
                 m_byId[SDL_GetWindowID(w.pWindow)] = view.hWnd;
+            // A window that cannot be shown does not hold its presents back.
+            if (pFrames != nullptr && w.pRenderer == nullptr)
+            {
+                std::lock_guard lock(pFrames->mutex);
+                StopPacing(*pFrames);
+            }
             ApplyView(view);
         });
 }
@@ -668,6 +730,7 @@ void CDisplay::ApplyView(const SWindowView& view)
     if (bFullScreen != w.bFullScreen)
         NoteFullScreen(view, bFullScreen);
     w.bFullScreen = bFullScreen;
+    NoteRefreshRate(w);
     const Uint32 dwFlags = SDL_GetWindowFlags(pWindow);
     if (view.bVisible && (dwFlags & SDL_WINDOW_SHOWN) == 0)
         SDL_ShowWindow(pWindow);
@@ -703,9 +766,23 @@ int CDisplay::BandOf(HWND hWnd, const SShownWindow&) const
     return IsMenuBarOverClient(hWnd) ? 0 : GetWindowMenuBar(hWnd).nHeight;
 }
 
+void CDisplay::NoteRefreshRate(SShownWindow& w)
+{
+    SDL_DisplayMode mode;
+    const int nDisplay = SDL_GetWindowDisplayIndex(w.pWindow);
+    w.nRefreshHz = nDisplay >= 0 && SDL_GetCurrentDisplayMode(nDisplay, &mode) == 0 && mode.refresh_rate > 0
+                       ? mode.refresh_rate
+                       : DEFAULT_REFRESH_HZ;
+}
+
 void CDisplay::DestroyShown(HWND hWnd)
 {
     ASSERT(t_bDisplayThread);
+    if (const std::shared_ptr<SWindowFrames> pFrames = Frames(hWnd))
+    {
+        std::lock_guard lock(pFrames->mutex);
+        StopPacing(*pFrames);
+    }
     const auto it = m_shown.find(hWnd);
     if (it == m_shown.end())
         return;
@@ -725,9 +802,11 @@ void CDisplay::DestroyShown(HWND hWnd)
 // ---------------------------------------------------------------------------------------------------------------------
 // Frames
 
-void CDisplay::PresentPending()
+void CDisplay::PresentPending(bool bPaced)
 {
     ASSERT(t_bDisplayThread);
+    const auto now = std::chrono::steady_clock::now();
+    m_heldUntil = std::chrono::steady_clock::time_point::max();
     for (auto& [hWnd, w] : m_shown)
     {
         const std::shared_ptr<SWindowFrames> pFrames = Frames(hWnd);
@@ -738,9 +817,17 @@ void CDisplay::PresentPending()
             std::lock_guard lock(pFrames->mutex);
             if (!pFrames->bPending)
                 continue;
+            if (bPaced && pFrames->bPaced && now < w.nextTake)
+            {
+                m_heldUntil = std::min(m_heldUntil, w.nextTake);
+                continue;
+            }
             pFrames->bPending = false;
             std::swap(handed, pFrames->pending);
         }
+        // The owner's present waiting for this frame to be taken draws its next one meanwhile.
+        pFrames->taken.notify_all();
+        w.nextTake = RefreshAfter(now, w.nRefreshHz);
         Present(hWnd, w, handed);
         // Hand the copy's storage back to be filled again. It waits as the spare, which the owner takes when it
         // hands a frame while this thread still shows the one before: with the pending slot then empty, the owner
@@ -768,13 +855,13 @@ void ShowSpare(SShownWindow& w, const SHandedFrame& handed)
     std::swap(w.raw, w.spare);
     w.bUploaded = w.bPresented = false;
 }
-} // namespace
 
-void CDisplay::Present(HWND hWnd, SShownWindow& w, SHandedFrame& handed)
+/// Makes the handed picture what raw holds. A picture of the frame's own size is shown as it was handed (its
+/// storage swapped for the last one's, which goes back to be filled again); else it is scaled into the frame
+/// here. A game at rest hands the same picture frame after frame: one equal to raw's, or to the picture raw was
+/// scaled from, shows already.
+void TakePicture(SShownWindow& w, SHandedFrame& handed)
 {
-    // A picture of the frame's own size is shown as it was handed (its storage swapped for the last one's, which
-    // goes back to be filled again); else it is scaled into the frame here. A game at rest hands the same picture
-    // frame after frame: one equal to raw's, or to the picture raw was scaled from, shows already.
     if (handed.nPictureWidth == handed.nWidth && handed.nPictureHeight == handed.nHeight &&
         handed.rcDest == RECT{0, 0, handed.nWidth, handed.nHeight})
     {
@@ -794,6 +881,13 @@ void CDisplay::Present(HWND hWnd, SShownWindow& w, SHandedFrame& handed)
         // The picture is kept to compare the next with; the one kept before goes back to be filled again.
         std::swap(w.scaledFrom, handed);
     }
+}
+} // namespace
+
+void CDisplay::Present(HWND hWnd, SShownWindow& w, SHandedFrame& handed)
+{
+    if (!handed.bUnchanged)
+        TakePicture(w, handed);
     // The script counts the frames the program shows of itself: not a tool window's (the splash
     // moves by itself), nor those drawn under a dialog (a start screen comes before the game).
     if ((static_cast<DWORD>(GetWindowLong(hWnd, GWL_EXSTYLE)) & WS_EX_TOOLWINDOW) == 0 &&
@@ -833,6 +927,10 @@ void CDisplay::Compose(HWND hWnd, SShownWindow& w)
     const bool bWasComposed = std::exchange(w.bComposed, w.bOverlaid || nBand > 0 || bBarOverClient);
     w.bUploaded = w.bUploaded && !bWasComposed && !w.bComposed; // composed is drawn afresh
     w.nBand = nBand;
+    // A frame already on the screen is not drawn and presented again: a game at rest hands the same frame at
+    // every refresh. What shows over it changes only through the overlay listener, which has it drawn afresh.
+    if (w.bPresented)
+        return;
     if (w.bComposed)
     {
         // The client area's rows: the frame (black before the first), the bar over its top rows
@@ -859,14 +957,10 @@ void CDisplay::Compose(HWND hWnd, SShownWindow& w)
         std::copy(client.aPixels.begin(), client.aPixels.end(),
                   w.composed.aPixels.begin() + static_cast<std::ptrdiff_t>(nBand) * w.composed.nWidth);
     }
-    // A frame already on the screen is not drawn and presented again: a game at rest hands the same frame at
-    // every refresh. Composed frames are, as their overlays move by themselves.
-    if (w.bPresented && !w.bComposed)
-        return;
     if (DrawShown(w))
     {
         SDL_RenderPresent(w.pRenderer);
-        w.bPresented = !w.bComposed;
+        w.bPresented = true;
         if (const std::shared_ptr<SWindowFrames> pFrames = Frames(hWnd))
         {
             std::lock_guard lock(pFrames->mutex);
@@ -908,7 +1002,7 @@ bool CDisplay::ReadPixels(HWND hWnd, SFrame& frame, bool bWhole)
     RunSync(
         [&]
         {
-            PresentPending();
+            PresentPending(false);
             const auto it = m_shown.find(hWnd);
             if (it == m_shown.end())
                 return;
@@ -1510,7 +1604,7 @@ void CDisplay::RunAction(const SScriptEntry& entry)
     }
     if (strVerb == "png")
     {
-        PresentPending();
+        PresentPending(false);
         if (!SaveWindowPng(hWnd, aWords[1]))
             std::fprintf(stderr, "Input script: cannot write %s\n", aWords[1].c_str());
         return;
@@ -1589,38 +1683,28 @@ bool IsDisplayThread() { return t_bDisplayThread; }
 
 bool IsDisplayHeadless() { return s_display.IsHeadless(); }
 
-void HandFrameToDisplay(HWND hWnd, SHandedFrame& frame)
+void HandFrameToDisplay(HWND hWnd, SHandedFrame& frame, bool bPresent)
 {
     const std::shared_ptr<SWindowFrames> pFrames = s_display.Frames(hWnd);
     if (pFrames == nullptr)
         return;
     {
-        std::lock_guard lock(pFrames->mutex);
-        std::swap(pFrames->pending, frame);
-        if (frame.aPixels.capacity() == 0)
-            frame.aPixels.swap(pFrames->aSpare);
+        std::unique_lock lock(pFrames->mutex);
+        // No frame is queued behind another: the game draws its next frame once the screen takes this one.
+        if (bPresent && !IsDisplayThread())
+            pFrames->taken.wait_for(lock, LONGEST_PRESENT_WAIT, [&] { return !pFrames->bPending || !pFrames->bPaced; });
+        pFrames->bLastRepeated = frame.bUnchanged;
+        // A frame still waiting to be taken is the picture an unchanged one repeats.
+        if (!(frame.bUnchanged && pFrames->bPending))
+        {
+            std::swap(pFrames->pending, frame);
+            if (frame.aPixels.capacity() == 0)
+                frame.aPixels.swap(pFrames->aSpare);
+        }
         pFrames->bPending = true;
         ++pFrames->nHanded;
     }
     s_display.Wake();
-}
-
-bool IsWindowShownFullScreen(HWND hWnd)
-{
-    const std::shared_ptr<SWindowFrames> pFrames = s_display.Frames(hWnd);
-    if (pFrames == nullptr)
-        return false;
-    std::lock_guard lock(pFrames->mutex);
-    return pFrames->bShownFullScreen;
-}
-
-bool IsWindowFullScreen(HWND hWnd)
-{
-    const std::shared_ptr<SWindowFrames> pFrames = s_display.Frames(hWnd);
-    if (pFrames == nullptr)
-        return false;
-    std::lock_guard lock(pFrames->mutex);
-    return pFrames->bFullScreen;
 }
 
 void SetWindowFullScreen(HWND hWnd, bool bFullScreen)
@@ -1638,20 +1722,26 @@ std::vector<SShownCursor> GetShownCursors() { return s_display.ShownCursors(); }
 
 namespace
 {
-/// One of a window's frame counts (0 for a window the display does not know).
-int FrameCount(HWND hWnd, int SWindowFrames::*pnCount)
+/// One of a window's frame counts or flags (zero for a window the display does not know).
+template <class T> T FrameValue(HWND hWnd, T SWindowFrames::*pValue)
 {
     const std::shared_ptr<SWindowFrames> pFrames = s_display.Frames(hWnd);
     if (pFrames == nullptr)
-        return 0;
+        return T{};
     std::lock_guard lock(pFrames->mutex);
-    return (*pFrames).*pnCount;
+    return (*pFrames).*pValue;
 }
 } // namespace
 
-int GetPresentCount(HWND hWnd) { return FrameCount(hWnd, &SWindowFrames::nHanded); }
+int GetPresentCount(HWND hWnd) { return FrameValue(hWnd, &SWindowFrames::nHanded); }
 
-int GetScreenDrawCount(HWND hWnd) { return FrameCount(hWnd, &SWindowFrames::nDrawn); }
+int GetScreenDrawCount(HWND hWnd) { return FrameValue(hWnd, &SWindowFrames::nDrawn); }
+
+bool IsLastFrameRepeated(HWND hWnd) { return FrameValue(hWnd, &SWindowFrames::bLastRepeated); }
+
+bool IsWindowShownFullScreen(HWND hWnd) { return FrameValue(hWnd, &SWindowFrames::bShownFullScreen); }
+
+bool IsWindowFullScreen(HWND hWnd) { return FrameValue(hWnd, &SWindowFrames::bFullScreen); }
 
 bool ReadWindowPixels(HWND hWnd, std::vector<DWORD>& aPixels, int* pWidth, int* pHeight, bool bWhole)
 {

@@ -15,10 +15,13 @@ struct SHandedFrame
     int nWidth = 0;
     int nHeight = 0;
     RECT rcDest{};
+    bool bUnchanged = false; // the picture is the one handed before it, which aPixels need not hold
 };
 
-/// Takes the frame (swapping in an old one whose storage can be reused) for the display thread to show; a frame
-/// not yet shown is replaced. Any thread.
-void HandFrameToDisplay(HWND hWnd, SHandedFrame& frame);
+/// Takes the frame (swapping in an old one whose storage can be reused) for the display thread to show. A present
+/// first waits, on a real screen, while the frame handed before it has not been taken by the display (which takes
+/// no more than one a refresh of the screen); anything else, and a present on no screen, replaces a frame not yet
+/// taken. Any thread but the display's.
+void HandFrameToDisplay(HWND hWnd, SHandedFrame& frame, bool bPresent);
 /// Whether the window shows its frames full screen.
 bool IsWindowFullScreen(HWND hWnd);

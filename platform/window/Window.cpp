@@ -8,19 +8,68 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 
 namespace
 {
+/// The raw rows of the last frame handed to the display and where they went, to tell a frame that repeats it.
+class CHandedRows
+{
+public:
+    /// Whether the surface's rows under rcSource, shown as the frame says, are those kept; they are kept when not.
+    bool Repeat(const CDirectDrawSurface& surface, const RECT& rcSource, const SHandedFrame& frame);
+
+private:
+    RECT m_rcSource{};
+    int m_nWidth = 0, m_nHeight = 0;
+    RECT m_rcDest{};
+    DDPIXELFORMAT m_ddpf{};
+    std::vector<BYTE> m_aRows; // the rows of rcSource that lie on the surface
+};
+
+bool CHandedRows::Repeat(const CDirectDrawSurface& surface, const RECT& rcSource, const SHandedFrame& frame)
+{
+    const DDPIXELFORMAT& ddpf = surface.GetPixelFormat();
+    bool bSame = rcSource == m_rcSource && frame.nWidth == m_nWidth && frame.nHeight == m_nHeight &&
+                 frame.rcDest == m_rcDest && std::memcmp(&ddpf, &m_ddpf, sizeof ddpf) == 0;
+    m_rcSource = rcSource;
+    m_nWidth = frame.nWidth;
+    m_nHeight = frame.nHeight;
+    m_rcDest = frame.rcDest;
+    m_ddpf = ddpf;
+    // Outside the surface a frame is black whatever it shows.
+    const LONG nLeft = std::max<LONG>(rcSource.left, 0), nTop = std::max<LONG>(rcSource.top, 0);
+    const LONG nRight = std::min<LONG>(rcSource.right, static_cast<LONG>(surface.GetWidth()));
+    const LONG nBottom = std::min<LONG>(rcSource.bottom, static_cast<LONG>(surface.GetHeight()));
+    if (nRight <= nLeft || nBottom <= nTop)
+        return bSame;
+    const std::size_t nPixelBytes = ddpf.dwRGBBitCount / 8;
+    const std::size_t nRowBytes = static_cast<std::size_t>(nRight - nLeft) * nPixelBytes;
+    m_aRows.resize(nRowBytes * static_cast<std::size_t>(nBottom - nTop));
+    const BYTE* pBits = surface.GetBits();
+    for (LONG y = nTop; y < nBottom; ++y)
+    {
+        const BYTE* pFrom = pBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface.GetPitch()) +
+                            static_cast<std::size_t>(nLeft) * nPixelBytes;
+        BYTE* pTo = m_aRows.data() + static_cast<std::size_t>(y - nTop) * nRowBytes;
+        if (bSame && std::memcmp(pFrom, pTo, nRowBytes) == 0)
+            continue;
+        bSame = false;
+        std::memcpy(pTo, pFrom, nRowBytes);
+    }
+    return bSame;
+}
+
 /// Hands a primary surface's frames to the display: the drawing thread converts the rows shown, shared by a pool
 /// of threads, and the display thread shows them.
 class CWindowOutput : public ISurfaceOutput
 {
 public:
     explicit CWindowOutput(HWND hWnd) : m_hWnd(hWnd) {}
-    void Show(const CDirectDrawSurface& surface) override;
+    void Show(const CDirectDrawSurface& surface, bool bPresent) override;
 
 private:
     /// Below this many pixels a frame is converted on the thread that shows it alone.
@@ -28,10 +77,11 @@ private:
 
     HWND m_hWnd;
     SHandedFrame m_frame;                 // a frame's copy, its storage reused between frames
+    CHandedRows m_handed;                 // what the frame handed last was made from
     std::unique_ptr<CWorkerPool> m_pPool; // made for the first large frame
 };
 
-void CWindowOutput::Show(const CDirectDrawSurface& surface)
+void CWindowOutput::Show(const CDirectDrawSurface& surface, bool bPresent)
 {
     RECT rcWindow;
     if (!GetWindowRect(m_hWnd, &rcWindow))
@@ -57,12 +107,17 @@ void CWindowOutput::Show(const CDirectDrawSurface& surface)
     const int pw = rcSource.right - rcSource.left, ph = rcSource.bottom - rcSource.top;
     m_frame.nPictureWidth = pw;
     m_frame.nPictureHeight = ph;
-    m_frame.aPixels.resize(static_cast<size_t>(pw) * static_cast<size_t>(ph));
-    if (pw * ph >= MIN_SHARED_PIXELS && m_pPool == nullptr && CWorkerPool::UsableCores() > 1)
-        m_pPool = std::make_unique<CWorkerPool>(CWorkerPool::UsableCores());
-    ConvertFrame(surface, rcSource, m_frame.aPixels.data(), pw, ph, RECT{0, 0, pw, ph},
-                 pw * ph >= MIN_SHARED_PIXELS ? m_pPool.get() : nullptr);
-    HandFrameToDisplay(m_hWnd, m_frame);
+    // A game at rest shows the same frame at every refresh: a repeat is handed without its pixels.
+    m_frame.bUnchanged = m_handed.Repeat(surface, rcSource, m_frame);
+    if (!m_frame.bUnchanged)
+    {
+        m_frame.aPixels.resize(static_cast<size_t>(pw) * static_cast<size_t>(ph));
+        if (pw * ph >= MIN_SHARED_PIXELS && m_pPool == nullptr && CWorkerPool::UsableCores() > 1)
+            m_pPool = std::make_unique<CWorkerPool>(CWorkerPool::UsableCores());
+        ConvertFrame(surface, rcSource, m_frame.aPixels.data(), pw, ph, RECT{0, 0, pw, ph},
+                     pw * ph >= MIN_SHARED_PIXELS ? m_pPool.get() : nullptr);
+    }
+    HandFrameToDisplay(m_hWnd, m_frame, bPresent);
 }
 
 /// Outputs live as long as the program: a primary surface may still point at the output of a window

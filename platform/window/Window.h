@@ -59,6 +59,9 @@ int GetPresentCount(HWND hWnd);
 /// Frames drawn onto the screen since the window opened: a frame equal to the one the screen shows, which nothing
 /// has covered since, is not drawn again.
 int GetScreenDrawCount(HWND hWnd);
+/// Whether the last frame handed to the display repeated the one before it, pixel for pixel; kept with a screen
+/// or without one.
+bool IsLastFrameRepeated(HWND hWnd);
 /// The program's requests to put, confine or free the cursor the display has taken since it
 /// started, oldest first (the last 64); kept with a screen or without one.
 std::vector<SCursorRequest> GetCursorRequests();

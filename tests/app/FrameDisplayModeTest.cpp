@@ -1,8 +1,7 @@
 // The display the settings ask for, on the real frame with the game's own art on a 1024 x 768
 // screen: "FullScreen" with a "Mode" the device offers takes the screen in that mode (the frame
-// drawn at the mode's size, shown over the whole screen), anything else a window; with "Wait
-// flip" on each frame shown waits for a refresh of the display of its own, with it off none waits;
-// "Triple Buffer" is switched off where the device cannot have it.
+// drawn at the mode's size, shown over the whole screen), anything else a window; "Triple Buffer"
+// is switched off where the device cannot have it.
 #include "tests/app/AppFolder.h"
 #include "tests/app/FrameScope.h"
 
@@ -55,7 +54,7 @@ protected:
     }
 
     /// The frame started with these display settings, resting past the intro.
-    bool Start(int nFullScreen, const char* szMode, int nWaitFlip = 0)
+    bool Start(int nFullScreen, const char* szMode)
     {
         const int nTripleBuffer = g_Settings.m_nTripleBuffer;
         g_Settings.SetDefaults();
@@ -65,7 +64,6 @@ protected:
         g_Settings.m_strDevice = "RGB Software Renderer";
         g_Settings.m_nFullScreen = nFullScreen;
         g_Settings.m_strMode = szMode;
-        g_Settings.m_nWaitFlip = nWaitFlip;
         m_pAdapterScope = std::make_unique<CDisplayAdapterScope>(&m_adapter);
         m_pScope = std::make_unique<CFrameScope>(true);
         if (!m_pScope->m_bCreated || !Frame().IsGameStarted())
@@ -138,36 +136,6 @@ TEST_F(FrameDisplayModeTest, TheModeOfTheSettingsIsTheFullScreensSize)
     }
 }
 
-TEST_F(FrameDisplayModeTest, WithWaitFlipOnEachFrameShownTakesARefreshOfItsOwn)
-{
-    for (const int nWaitFlip : {1, 0})
-    {
-        SCOPED_TRACE(nWaitFlip);
-        ASSERT_TRUE(Start(1, "800 x 600 x 32", nWaitFlip));
-        ASSERT_TRUE(Framework().IsFullscreen());
-        std::vector<std::uint64_t> aRefreshes;
-        for (int k = 0; k < 8; ++k)
-        {
-            ASSERT_TRUE(Frame().OnFrame());
-            aRefreshes.push_back(Framework().GetFrontBuffer()->GetLastFlipRefresh());
-        }
-        for (std::size_t k = 1; k < aRefreshes.size(); ++k)
-            if (nWaitFlip != 0)
-                EXPECT_GT(aRefreshes[k], aRefreshes[k - 1]) << "frame " << k << " shares a refresh";
-            else
-                EXPECT_EQ(aRefreshes[0], aRefreshes[k]) << "no frame's flip waits for the display";
-        std::filesystem::create_directories(VORN_TEST_OUTPUT_DIR);
-        EXPECT_TRUE(SaveWindowPng(m_pScope->m_hWnd, (std::filesystem::path(VORN_TEST_OUTPUT_DIR) /
-                                                     ("WaitFlip" + std::to_string(nWaitFlip) + ".png"))
-                                                        .string()));
-        m_pScope.reset();
-        m_pAdapterScope.reset();
-    }
-}
-} // namespace
-
-namespace
-{
 TEST_F(FrameDisplayModeTest, TripleBufferingIsSwitchedOffWhereTheDeviceCannotHaveIt)
 {
     // A driver whose device cannot draw into a window runs full screen, and has no third buffer.

@@ -12,6 +12,7 @@
 #include "platform/window/Window.h"
 #include "render/D3DEnum.h"
 #include "render/SceneRecords.h"
+#include "ui/IntroSequence.h"
 #include "ui/TextMessages.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,35 @@ TEST(FrameTickTest, CloseAsksOnlyInARunningGame)
         }
     }
 }
+TEST(FrameTickTest, APausedGameStandsStillOnceItsFrameRepeatsAndAPlayingOneNever)
+{
+    const CAppFolder app;
+    app.AddArtworkLibrary();
+    const CFrameScope frame(true, true);
+    ASSERT_TRUE(frame.m_bCreated);
+    CMainFrame& main = *frame.m_pFrame;
+    ASSERT_TRUE(main.IsGameStarted());
+    g_IntroSequence.Finish();
+    // Draws until a frame repeats the one before it (bounded: a screen that never settles fails).
+    const auto settle = [&]
+    {
+        for (int i = 0; i < 200 && !IsLastFrameRepeated(frame.m_hWnd); ++i)
+            main.OnFrame();
+        return IsLastFrameRepeated(frame.m_hWnd);
+    };
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(main.StandsStill()) << "at rest the game keeps to the screen's refreshes";
+    main.GetGameFlow().TogglePause();
+    ASSERT_TRUE(main.GetGameFlow().IsPaused());
+    ASSERT_TRUE(main.OnFrame());
+    EXPECT_FALSE(main.StandsStill()) << "the pause's panel has just come";
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(main.StandsStill());
+    main.GetGameFlow().TogglePause();
+    main.OnFrame();
+    EXPECT_FALSE(main.StandsStill());
+}
+
 TEST(FrameTickTest, IniLinksTakeTheScenesLinkPlacesWhenTheirPictureExists)
 {
     const CAppFolder app;

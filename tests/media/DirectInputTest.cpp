@@ -88,7 +88,7 @@ protected:
     /// Shows frame i + 1, waits until its input has arrived and does the game's reads.
     void RunFrame(std::size_t i)
     {
-        GetWindowOutput(m_hWnd)->Show(*m_pPrimary);
+        GetWindowOutput(m_hWnd)->Show(*m_pPrimary, false);
         MSG msg;
         m_aMessages.clear();
         while (GetMessage(&msg, nullptr, 0, 0))

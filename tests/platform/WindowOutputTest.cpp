@@ -45,7 +45,7 @@ protected:
     /// Shows the surface in the window, then scribbles over the surface, and reads back what the window shows.
     static std::vector<DWORD> ShowAndReadBack(HWND hWnd, CDirectDrawSurface& surface)
     {
-        GetWindowOutput(hWnd)->Show(surface);
+        GetWindowOutput(hWnd)->Show(surface, true);
         ForEachRaw(surface, [](DWORD& dwRaw, DWORD, DWORD) { dwRaw = 0x5A5A5A5A; });
         std::vector<DWORD> aPixels;
         int w = 0, h = 0;
@@ -224,13 +224,14 @@ TEST_F(WindowOutputTest, AFrameEqualToTheOneOnTheScreenIsNotDrawnAgain)
         {
             const char* szName;
             CDirectDrawSurface& surface;
-            int nDrawn; // frames drawn onto the screen since the first
+            int nDrawn;     // frames drawn onto the screen since the first
+            bool bRepeated; // handed as a repeat of the frame before it
         };
-        const SStep aSteps[] = {{"first", *pFirst, 1},
-                                {"again", *pFirst, 1},
-                                {"one pixel changed", *pOther, 2},
-                                {"again", *pOther, 2},
-                                {"first again", *pFirst, 3}};
+        const SStep aSteps[] = {{"first", *pFirst, 1, false},
+                                {"again", *pFirst, 1, true},
+                                {"one pixel changed", *pOther, 2, false},
+                                {"again", *pOther, 2, true},
+                                {"first again", *pFirst, 3, false}};
         // Each read back waits for the display to take what came before it.
         const auto readBack = [hWnd]
         {
@@ -243,9 +244,10 @@ TEST_F(WindowOutputTest, AFrameEqualToTheOneOnTheScreenIsNotDrawnAgain)
         for (const SStep& step : aSteps)
         {
             SCOPED_TRACE(step.szName);
-            GetWindowOutput(hWnd)->Show(step.surface);
+            GetWindowOutput(hWnd)->Show(step.surface, true);
             ASSERT_TRUE(readBack());
             EXPECT_EQ(step.nDrawn, GetScreenDrawCount(hWnd) - nBefore);
+            EXPECT_EQ(step.bRepeated, IsLastFrameRepeated(hWnd));
         }
     }
     DestroyGameWindow(hFull);

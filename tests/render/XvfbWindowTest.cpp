@@ -284,3 +284,38 @@ TEST_F(XvfbWindowTest, AFramelessWindowOverTheWholeScreenIsShownFullScreenAndInA
     }
     DestroyGameWindow(hWnd);
 }
+
+TEST_F(XvfbWindowTest, APresentWaitsUntilTheScreenHasTakenTheFrameBeforeIt)
+{
+    // The screen takes no more frames than it refreshes, and a present queues none behind another: every frame
+    // presented is one the screen draws, however fast they come.
+    ASSERT_NO_FATAL_FAILURE(StartDisplay("640x480x24"));
+    const CDisplayRestore restore;
+    ASSERT_NE(nullptr, InstallSystemDisplayAdapter());
+    ASSERT_EQ(S_OK, EnumerateDirect3DDrivers(nullptr));
+    SWindowDesc desc;
+    desc.nClientWidth = 200;
+    desc.nClientHeight = 150;
+    HWND hWnd = CreateGameWindow(desc);
+    ASSERT_NE(nullptr, hWnd);
+    {
+        CD3DFramework framework;
+        ASSERT_EQ(S_OK, framework.Initialize(hWnd, g_pCurrentDriver->pGuid, g_pCurrentDriver->pCurrentDevice->pGuid,
+                                             nullptr, D3DFW_BACKBUFFER | D3DFW_ZBUFFER));
+        constexpr int FRAMES = 20;
+        std::vector<DWORD> aPixels;
+        int w = 0, h = 0;
+        (void)ReadWindowPixels(hWnd, aPixels, &w, &h); // the window is on the screen before the first frame
+        const int nDrawnBefore = GetScreenDrawCount(hWnd);
+        for (int i = 0; i < FRAMES; ++i)
+        {
+            // Each frame another colour, so that none equals the one the screen shows.
+            framework.GetViewport()->Clear2(0, nullptr, D3DCLEAR_TARGET, 0x010101u * static_cast<DWORD>(i + 1), 1, 0);
+            ASSERT_EQ(DD_OK, framework.ShowFrame());
+        }
+        ASSERT_TRUE(ReadWindowPixels(hWnd, aPixels, &w, &h)); // the last frame is taken too
+        EXPECT_EQ(0x141414u, aPixels[0]);
+        EXPECT_EQ(FRAMES, GetScreenDrawCount(hWnd) - nDrawnBefore) << "a frame was replaced before the screen took it";
+    }
+    DestroyGameWindow(hWnd);
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -44,12 +45,14 @@ void FillPattern(CDirectDrawSurface& s, std::uint32_t nSeed)
 class CCountingOutput : public ISurfaceOutput
 {
 public:
-    void Show(const CDirectDrawSurface& surface) override
+    void Show(const CDirectDrawSurface& surface, bool bPresent) override
     {
         ++m_nShown;
+        m_nPresents += bPresent ? 1 : 0;
         m_dwFirstPixel = surface.GetPixelXrgb(0, 0);
     }
     int m_nShown = 0;
+    int m_nPresents = 0; // shown as presents, which wait for the display to take the frame before
     DWORD m_dwFirstPixel = 0;
 };
 } // namespace
@@ -226,4 +229,50 @@ TEST(SurfaceTest, FlipShowsTheBackBufferAndSwapsThem)
     ASSERT_EQ(DD_OK, pFront->GetAttachedSurface(&caps, &pAttached));
     EXPECT_EQ(pBack, pAttached);
     pFront->SetOutput(nullptr);
+}
+
+TEST(SurfaceTest, FlipsAndWaitingBlitsAreThePrimarysPresents)
+{
+    // A flip presents whether or not it asks for the vertical blank; a blit only when it asks to wait; any
+    // other change of the primary is shown without waiting for the display.
+    struct SCase
+    {
+        const char* szName;
+        std::function<HRESULT(CDirectDrawSurface& front, CDirectDrawSurface& back)> change;
+        bool bPresent;
+    };
+    const auto blit = [](DWORD dwFlags)
+    {
+        return [dwFlags](CDirectDrawSurface& f, CDirectDrawSurface& b)
+        { return f.Blt(nullptr, &b, nullptr, dwFlags, nullptr); };
+    };
+    const SCase aCases[] = {
+        {"flip waiting for the blank",
+         [](CDirectDrawSurface& f, CDirectDrawSurface&) { return f.Flip(nullptr, DDFLIP_WAIT); }, true},
+        {"flip without it", [](CDirectDrawSurface& f, CDirectDrawSurface&) { return f.Flip(nullptr, DDFLIP_NOVSYNC); },
+         true},
+        {"blit that waits", blit(DDBLT_WAIT), true},
+        {"blit that does not", blit(0), false},
+        {"lock and unlock",
+         [](CDirectDrawSurface& f, CDirectDrawSurface&)
+         {
+             DDSURFACEDESC2 desc;
+             const HRESULT hr = f.Lock(nullptr, &desc, 0, nullptr);
+             return FAILED(hr) ? hr : f.Unlock(nullptr);
+         },
+         false},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        SurfacePtr pFront = MakeSurface(4, 4);
+        SurfacePtr pBack = MakeSurface(4, 4);
+        ASSERT_EQ(DD_OK, pFront->AddAttachedSurface(pBack));
+        CCountingOutput output;
+        pFront->SetOutput(&output);
+        ASSERT_EQ(DD_OK, c.change(*pFront, *pBack));
+        EXPECT_EQ(1, output.m_nShown);
+        EXPECT_EQ(c.bPresent ? 1 : 0, output.m_nPresents);
+        pFront->SetOutput(nullptr);
+    }
 }
