@@ -15,6 +15,7 @@
 #include "media/MusicPlayer.h"
 #include "platform/mfc/AfxResource.h"
 #include "platform/mfc/CFile.h"
+#include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/StringResources.h"
 #include "platform/win32/DebugLog.h"
 #include "platform/win32/Files.h"
@@ -30,6 +31,7 @@
 #include "ui/SmallDialogs.h"
 
 #include <array>
+#include <memory>
 
 VORN_GLOBAL_ROW(GLOBAL_ROW_GAME_PLUGINS) CGamePlugins g_GamePlugins;
 VORN_GLOBAL_ROW_BUILT(GLOBAL_ROW_GAME_PLUGINS);
@@ -54,22 +56,6 @@ constexpr const char* APP_ALTERNATIVE_TITLE = "Vorn Deluxe Edition";
 constexpr UINT IDS_SETUP_LIBRARY_MISSING = 21530;
 
 void Trace(const char* szStep) { OutputDebugString((CString("Start-up: ") + szStep + "\n").GetString()); }
-
-/// Field n (from 0) of the document string 128, whose fields are separated by new lines.
-CString DocumentString(HINSTANCE hResources, int nField)
-{
-    char szText[512] = {};
-    LoadString(hResources, 128, szText, sizeof(szText));
-    CString strText(szText);
-    for (int i = 0; i < nField; ++i)
-    {
-        const int nCut = strText.Find('\n');
-        if (nCut < 0)
-            return CString();
-        strText = strText.Mid(nCut + 1);
-    }
-    return strText.SpanExcluding("\n");
-}
 
 /// The program's texts, from the string table of the resource library in use.
 bool ResourceLibraryString(UINT nId, CString& strText)
@@ -181,8 +167,13 @@ BOOL CVornApp::LoadResources()
 
 void CVornApp::RegisterDocumentType()
 {
-    const CString strExtension = DocumentString(m_hResources, 4);
-    const CString strTypeId = DocumentString(m_hResources, 5);
+    auto pTemplate =
+        std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, &DOCUMENT_CLASS, &MDI_CHILD_WND_CLASS, &VIEW_CLASS);
+    CString strExtension;
+    CString strTypeId;
+    pTemplate->GetDocString(strExtension, CDocTemplate::filterExt);
+    pTemplate->GetDocString(strTypeId, CDocTemplate::regFileTypeId);
+    AddDocTemplate(std::move(pTemplate));
     if (!strExtension.IsEmpty())
         RegDeleteKey(HKEY_CLASSES_ROOT, strExtension);
     if (strTypeId.IsEmpty())
@@ -295,7 +286,7 @@ BOOL CVornApp::InitInstance()
     Trace("rule plug-ins");
     g_GamePlugins.Scan();
     Trace("window");
-    if (!pFrame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
+    if (!pFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
         return FailStart(m_pMainWnd != nullptr ? pFrame : nullptr);
     m_bStarted = TRUE;
     return TRUE;

@@ -24,6 +24,9 @@ void ShowErrorBoxWith(UINT nId, const char* szArgument);
 /// the error that the library cannot be loaded. TRUE in every case.
 BOOL RegisterDirectXApplication();
 
+/// The main frame's resources and the document strings of the program's template.
+inline constexpr UINT IDR_MAINFRAME = 128;
+
 /// Exit statuses of start-ups that end before the main loop.
 inline constexpr int START_FAILED_STATUS = 2;
 

@@ -1,5 +1,6 @@
 #include "platform/mfc/WinApp.h"
 
+#include "platform/mfc/DocTemplate.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Priority.h"
@@ -136,6 +137,11 @@ CWinApp::~CWinApp()
     s_pApp = nullptr;
     if (t_pThread == this)
         t_pThread = nullptr;
+}
+
+void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate)
+{
+    m_apDocTemplates.push_back(std::move(pTemplate));
 }
 
 void CWinApp::SetCommandLine(int argc, const char* const* argv)

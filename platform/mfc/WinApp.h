@@ -7,6 +7,10 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/win32/Sync.h"
 
+#include <memory>
+#include <vector>
+
+class CDocTemplate;
 class CWnd;
 class CWinThread;
 
@@ -106,9 +110,15 @@ public:
     void LoadStdProfileSettings(UINT) {}
     void OnFileNew() {}
     void OnFileOpen() {}
+    /// Keeps the template until the application ends.
+    void AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate);
+    const std::vector<std::unique_ptr<CDocTemplate>>& GetDocTemplates() const { return m_apDocTemplates; }
 
     /// The command line the program was started with (main sets it).
     static void SetCommandLine(int argc, const char* const* argv);
+
+private:
+    std::vector<std::unique_ptr<CDocTemplate>> m_apDocTemplates;
 };
 
 CWinApp* AfxGetApp();

@@ -5,12 +5,16 @@
 #include "app/RequiredFiles.h"
 #include "app/StartupFiles.h"
 #include "app/VornApp.h"
+#include "app/VornDoc.h"
 #include "foundation/LibraryLists.h"
 #include "platform/win32/KeyState.h"
 #include "platform/win32/Profile.h"
+#include "platform/win32/Registry.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -57,6 +61,43 @@ TEST(CommandLineTest, KeywordsAreFoundAsSubstringsAndTheFirstInTheTableWins)
     g_bDialogFontSize = 1;
     g_bTeacherMode = 0;
     g_bRegisterDocumentOnly = 0;
+}
+
+static_assert(std::is_base_of_v<CDocument, CVornDoc>, "the program's document class is a document");
+
+TEST(StartupTest, TheDocumentTemplateGivesTheFileTypeItsEditFlags)
+{
+    const CAppFolder app;
+    app.AddLibrary("VornRes.dll");
+    const CEnvScope config("XDG_CONFIG_HOME", app.Folder().File("config").c_str());
+    // Its own run-time folder: no other test's window counts as a first instance.
+    const CEnvScope run("XDG_RUNTIME_DIR", app.Folder().File("run").c_str());
+    std::filesystem::create_directories(app.Folder().File("run"));
+    const char* const aArgs[] = {"Vorn", "/register_document_only"};
+    CWinApp::SetCommandLine(2, aArgs);
+    CVornApp vorn;
+    EXPECT_FALSE(vorn.InitInstance()) << "the document type is registered and the start ends";
+    vorn.ExitInstance();
+    CWinApp::SetCommandLine(0, nullptr);
+    g_bRegisterDocumentOnly = 0;
+
+    ASSERT_EQ(1u, vorn.GetDocTemplates().size());
+    const CDocTemplate& docTemplate = *vorn.GetDocTemplates().front();
+    CString strText;
+    EXPECT_TRUE(docTemplate.GetDocString(strText, CDocTemplate::filterExt));
+    EXPECT_EQ(CString(".vsg"), strText);
+    EXPECT_TRUE(docTemplate.GetDocString(strText, CDocTemplate::regFileTypeId));
+    EXPECT_EQ(CString("Vorn.SavedGame"), strText);
+    EXPECT_FALSE(docTemplate.GetDocString(strText, static_cast<CDocTemplate::DocStringIndex>(7)));
+
+    HKEY hKey = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyEx(HKEY_CLASSES_ROOT, "Vorn.SavedGame", 0, KEY_QUERY_VALUE, &hKey));
+    BYTE abFlags[8] = {};
+    DWORD cb = sizeof(abFlags);
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueEx(hKey, "EditFlags", nullptr, nullptr, abFlags, &cb));
+    RegCloseKey(hKey);
+    EXPECT_EQ(4u, cb);
+    EXPECT_EQ(1, abFlags[2]);
 }
 
 TEST(StartupFilesTest, LibrariesAreListedLaterNameFirst)
