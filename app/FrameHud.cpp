@@ -334,23 +334,27 @@ void CMainFrame::ReleaseHud()
 
 // ---- The panel loader -------------------------------------------------------------------------
 
+UINT MissingTableScenePart()
+{
+    CSceneReader reader;
+    if (!reader.Open())
+        return 0; // the scene's own reader has told why; the scene is not built from it
+    std::vector<CSceneObjectRec> aRecs;
+    const bool bObjects = reader.ReadObjects(aRecs);
+    const bool bTable = bObjects && reader.ReadTable(aRecs);
+    reader.Close();
+    return !bObjects ? IDS_SCENE_OBJECTS_UNREADABLE : !bTable ? IDS_SCENE_TABLE_UNREADABLE : 0;
+}
+
 BOOL CMainFrame::LoadPanels()
 {
     // The clips of the scene's objects open while it is built.
     InitAviFile();
     // The scene text must hold its objects and its table, and the scene is built from them.
-    CSceneReader reader;
-    std::vector<CSceneObjectRec> aRecs;
-    if (reader.Open())
+    if (const UINT nMissing = MissingTableScenePart(); nMissing != 0)
     {
-        const bool bObjects = reader.ReadObjects(aRecs);
-        const bool bTable = bObjects && reader.ReadTable(aRecs);
-        reader.Close();
-        if (!bObjects || !bTable)
-        {
-            ShowErrorBox(bObjects ? IDS_SCENE_TABLE_UNREADABLE : IDS_SCENE_OBJECTS_UNREADABLE);
-            return FALSE;
-        }
+        ShowErrorBox(nMissing);
+        return FALSE;
     }
     if (!SetUpGameScene())
     {

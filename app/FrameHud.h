@@ -18,10 +18,17 @@
 inline constexpr unsigned int IDS_SCENE_OBJECTS_UNREADABLE = 21535;
 inline constexpr unsigned int IDS_SCENE_TABLE_UNREADABLE = 21536;
 inline constexpr unsigned int IDS_SCENE_NOT_BUILT = 21537;
+/// The window's creation: the table's scene cannot be set up from the scene text.
+inline constexpr unsigned int IDS_TABLE_SCENE_NOT_SET_UP = 21512;
 /// The watermark's own picture, which the scene gives it.
 inline constexpr const char* WATERMARK_PICTURE = "watermark.bmp";
 /// The ball goal of 14.1 before a game sets it.
 inline constexpr LONG DEFAULT_BALL_GOAL = 50;
+
+/// Whether the scene text holds the objects and the table the table's scene is set up from: 0, or
+/// the string of the part it lacks. A scene text that cannot be opened counts as 0 (its reader
+/// reports it).
+unsigned int MissingTableScenePart();
 
 /// The HUD's surface slots; the later ones are kept for panels that come with the plug-in games.
 enum EHudSurface

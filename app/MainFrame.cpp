@@ -263,6 +263,14 @@ int CMainFrame::OnCreate(CREATESTRUCT*)
     // The scene text's reader shows its own error box when the text is missing or of another version.
     if (!g_sceneReader.Open())
         return -1;
+    // The table's scene is set up from that text before a game is chosen: a text without its
+    // objects or its table ends the window here, not after the start screen.
+    if (MissingTableScenePart() != 0)
+    {
+        MessageBeep(static_cast<UINT>(-1));
+        ShowErrorBox(IDS_TABLE_SCENE_NOT_SET_UP);
+        return -1;
+    }
     g_sceneReader.ReadLevels(m_astrLevels);
     g_sceneReader.ReadLinks();
     AddIniLinks();

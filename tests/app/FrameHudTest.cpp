@@ -634,18 +634,17 @@ TEST_F(CHudFrameTest, FromAboveTheCueBallShowsWhereTheAimedShotFirstTouchesABall
     g_Settings.m_nOverHeadView = 0;
 }
 
-TEST_F(CHudFrameTest, ASceneWithoutItsObjectsOrItsTableEndsTheStartWithQuitCodeSeven)
+TEST_F(CHudFrameTest, ASceneWithoutItsObjectsOrItsTableEndsTheWindowsCreationWithOneBox)
 {
     struct SCase
     {
         const char* szName;
         std::string strScene;
-        const char* szError; // the one error box's text: its string's number
     };
     const std::string strHead = "Version = 3\n\n[Levels]\n0, Table;\n\n";
     const SCase aCases[] = {
-        {"no objects", strHead + "[Table]\n", "#21535"},
-        {"no table", strHead + "[Objects]\n", "#21536"},
+        {"no objects", strHead + "[Table]\n"},
+        {"no table", strHead + "[Objects]\n"},
     };
     SetStringResourceSource(
         [](UINT nId, CString& strText)
@@ -667,9 +666,14 @@ TEST_F(CHudFrameTest, ASceneWithoutItsObjectsOrItsTableEndsTheStartWithQuitCodeS
         std::vector<std::string> errors;
         SetErrorBoxHandler([&](const char* szText) { errors.emplace_back(szText); });
 
-        EXPECT_EQ(7, Start());
-        EXPECT_FALSE(IsWindow(m_hWnd)) << "the window is gone";
-        EXPECT_EQ(std::vector<std::string>{c.szError}, errors) << "one error box tells why";
+        // The table's scene is set up with the window, before any game is chosen.
+        EXPECT_TRUE(StartDisplay());
+        EXPECT_NE(nullptr, InstallSystemDisplayAdapter());
+        m_pFrame = new CMainFrame;
+        EXPECT_FALSE(m_pFrame->LoadFrame(128));
+        EXPECT_EQ(nullptr, FindWindow("Vorn class", nullptr)) << "the window is gone";
+        EXPECT_EQ(std::vector<std::string>{"#21512"}, errors) << "one error box tells why";
+        m_pFrame = nullptr; // a frame whose window could not be made deletes itself
         g_astrArtworkLibraries.RemoveAt(0);
         StopDisplay();
     }

@@ -5,6 +5,7 @@
 
 #include "platform/win32/Profile.h"
 #include "platform/win32/Registry.h"
+#include "platform/win32/ResourceLibrary.h"
 #include "platform/win32/WindowRendezvous.h"
 #include "platform/win32/WindowTable.h"
 
@@ -226,6 +227,24 @@ TEST(ProgramTest, GlobalsAreBuiltInTheOrderOfTheirTable)
     std::istringstream line(strLog.substr(nAt + strLead.size(), strLog.find('\n', nAt) - nAt - strLead.size()));
     const std::vector<int> anBuilt{std::istream_iterator<int>(line), std::istream_iterator<int>()};
     EXPECT_EQ(anTable, anBuilt);
+}
+
+TEST(ProgramTest, ASceneTextWithoutItsTableEndsTheStartBeforeTheStartScreen)
+{
+    // The library whose name sorts last is searched first: its scene text has objects but no table.
+    CTestProgramRun run;
+    const std::string strScene = "Version = 3\n\n[Levels]\n0, Table;\n\n[Objects]\n";
+    CResourceLibraryWriter writer;
+    std::string strError;
+    writer.Add(SResourceKey::Name("SET"), SResourceKey::Name("3-DVORN.ART"), 0,
+               std::vector<BYTE>(strScene.begin(), strScene.end()), strError);
+    ASSERT_TRUE(writer.WriteFile((run.Program() / "Imagery9.dll").string(), strError)) << strError;
+
+    EXPECT_EQ(2, run.Run("")) << run.Log();
+    const std::string strLog = run.Log();
+    EXPECT_EQ(1u, CountOf(strLog, "The table scene could not be set up.")) << strLog;
+    EXPECT_EQ(std::string::npos, strLog.find("Dialog 168")) << "no start screen came first";
+    EXPECT_EQ(std::string::npos, strLog.find("The table of the scene could not be read.")) << strLog;
 }
 
 TEST(ProgramTest, SecondStartRaisesTheFirstAndEndsWithZero)
