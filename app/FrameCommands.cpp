@@ -430,11 +430,11 @@ void CMainFrame::ApplyPanelSetting(int& nField, int nValue)
 
 void CMainFrame::OnShowRules()
 {
-    // The game stands still behind the card; keys pressed meanwhile are not the game's.
-    SetModalMode(TRUE);
+    // The game stands paused behind the card; keys pressed meanwhile are not the game's.
+    const bool bPausedHere = PauseForDialog();
     ClearTexts();
     ShowRulesCard();
-    SetModalMode(FALSE);
+    ResumeAfterDialog(bPausedHere);
     g_DIKeyboard.ReadDIKeyboardBuffer();
     g_DIMouse.ReadDIMouseState();
     g_DIMouse.ReadDIMouseState();

@@ -124,9 +124,11 @@ void CMainFrame::UpdateAimPreview()
     const SCueStroke& cue = m_pGameFlow->Cue();
     if (!g_BallEngineAux.SyncFrom(g_BallEngineMain))
         return;
-    g_BallEngineAux.BeginShot(0.0f, static_cast<float>((cue.fAim + 90.0) * DEG_TO_RAD),
-                              static_cast<float>(cue.fElevation * DEG_TO_RAD), cue.fTipX, cue.fTipY);
-    m_bAimPreviewShown = TRUE;
+    // The paths are drawn only for a shot the aid simulates: one it did not start (no worker yet,
+    // or one that did not stop in time) would show the tracks of the shot before.
+    if (g_BallEngineAux.BeginShot(0.0f, static_cast<float>((cue.fAim + 90.0) * DEG_TO_RAD),
+                                  static_cast<float>(cue.fElevation * DEG_TO_RAD), cue.fTipX, cue.fTipY))
+        m_bAimPreviewShown = TRUE;
 }
 
 void CMainFrame::RestartAimPreview() { ThrottleAimPreview(TRUE); }

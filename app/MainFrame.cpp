@@ -440,27 +440,34 @@ void CMainFrame::OnClose()
     if ((g_nGameMode & gmSettingsPreview) != 0)
         return;
     // The game stands paused behind the question and goes on as it was when it is declined.
-    CGameFlow& flow = *m_pGameFlow;
-    const bool bPausedHere = !flow.IsPaused();
-    if (bPausedHere)
-    {
-        flow.TogglePause();
-        // One frame shows the game paused under the question.
-        if (g_b3DReady)
-            Render3DFrame();
-    }
+    const bool bPausedHere = PauseForDialog();
     int nAnswer = IDCANCEL;
     {
         const CModalModeScope modal;
         nAnswer = AskToLeave();
     }
-    if (bPausedHere && flow.IsPaused())
-        flow.TogglePause();
+    ResumeAfterDialog(bPausedHere);
     if (nAnswer == IDOK)
     {
         m_bClosing = TRUE;
         DestroyWindow();
     }
+}
+
+bool CMainFrame::PauseForDialog()
+{
+    if (m_pGameFlow->IsPaused())
+        return false;
+    m_pGameFlow->TogglePause();
+    if (g_b3DReady)
+        Render3DFrame();
+    return true;
+}
+
+void CMainFrame::ResumeAfterDialog(bool bPausedHere)
+{
+    if (bPausedHere && m_pGameFlow->IsPaused())
+        m_pGameFlow->TogglePause();
 }
 
 LRESULT CMainFrame::OnCloseNow(WPARAM, LPARAM)

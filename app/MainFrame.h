@@ -659,6 +659,11 @@ protected:
     /// The are-you-sure question of leaving the game in its skin (a plain box when it has none);
     /// IDOK to leave.
     int AskToLeave();
+    /// Pauses the game for a dialog, and draws one frame that shows it paused under the dialog;
+    /// whether this call paused it (a game already paused stays as the player left it).
+    bool PauseForDialog();
+    /// The game paused for a dialog goes on as it was.
+    void ResumeAfterDialog(bool bPausedHere);
     void OnCallShotMode();
     void OnReplay();
     void OnToggleOption4();

@@ -455,18 +455,18 @@ bool CBallEngine::IsPeriodOver(bool bInterruptible)
 
 // -- Stroke --------------------------------------------------------------------------------------
 
-void CBallEngine::BeginShot(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle)
+BOOL CBallEngine::BeginShot(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle)
 {
-    StrikeBall(fSpeed, fDirection, fElevation, fSideAngle, fHeightAngle);
+    return StrikeBall(fSpeed, fDirection, fElevation, fSideAngle, fHeightAngle);
 }
 
-void CBallEngine::StrikeBall(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle)
+BOOL CBallEngine::StrikeBall(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle)
 {
     const std::array<float, 5> args = {fSpeed, fDirection, fElevation, fSideAngle, fHeightAngle};
     if (!std::all_of(args.begin(), args.end(), [](float f) { return std::isfinite(f); }))
     {
         LogRefused("CBallEngine::StrikeBall");
-        return;
+        return FALSE;
     }
     std::lock_guard lock(m_Lock);
     m_fStrikeSpeed = fSpeed;
@@ -476,7 +476,7 @@ void CBallEngine::StrikeBall(float fSpeed, float fDirection, float fElevation, f
     m_Events.Copy(CPolyline(m_Events.GetLevelCount()));
     CBall* pCue = FindBall(GetCueBallNumber());
     if (pCue == nullptr)
-        return;
+        return FALSE;
     const double a = fSideAngle * DEG_TO_RAD;
     const double b = fHeightAngle * DEG_TO_RAD;
     const double h = std::cos(a) * std::cos(b) * fSpeed;
@@ -503,6 +503,7 @@ void CBallEngine::StrikeBall(float fSpeed, float fDirection, float fElevation, f
     g_StrikeRecord.dElevation = fElevation;
     g_StrikeRecord.vForwardSpin = pCue->GetForwardSpin();
     g_StrikeRecord.vSideSpin = pCue->GetSideSpin();
+    return TRUE;
 }
 
 // -- The live table --------------------------------------------------------------------------------
@@ -526,9 +527,9 @@ void CBallEngineMain::Advance(DWORD dwMs)
     SetLastTime(dwNow);
 }
 
-void CBallEngineMain::BeginShot(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle)
+BOOL CBallEngineMain::BeginShot(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle)
 {
     m_Queue.Clear();
     m_nSavedRounding = GetRounding();
-    StrikeBall(fSpeed, fDirection, fElevation, fSideAngle, fHeightAngle);
+    return StrikeBall(fSpeed, fDirection, fElevation, fSideAngle, fHeightAngle);
 }

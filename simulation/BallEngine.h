@@ -173,8 +173,8 @@ public:
     /// Puts the ball at the record's position and orientation, at rest.
     virtual void SetBallState(int nNumber, const SBallStateRecord& record);
     /// Starts a shot: speed (m/s), direction and elevation (rad), side and height angle (degrees).
-    /// The base strikes the cue ball (StrikeBall).
-    virtual void BeginShot(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle);
+    /// The base strikes the cue ball (StrikeBall). FALSE when no shot was started.
+    virtual BOOL BeginShot(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle);
     virtual BOOL AllBallsStopped();
     virtual BOOL IsReplaying() { return m_bReplaying; }
     virtual void SetReplaying(BOOL bReplaying) { m_bReplaying = bReplaying; }
@@ -201,8 +201,9 @@ public:
 
     // -- Other services ----------------------------------------------------------------------------
 
-    /// Strikes the cue ball (the struck-ball number's ball); nothing without it.
-    void StrikeBall(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle);
+    /// Strikes the cue ball (the struck-ball number's ball); nothing (FALSE) without it or with a
+    /// value that is not finite.
+    BOOL StrikeBall(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle);
     CBall* FindBall(int nNumber);
     /// FindBall for a caller that holds the engine's lock (AcquireLock): a pass over every ball
     /// takes the lock once instead of once a ball. Inline, as the flow asks it for every ball at
@@ -327,7 +328,7 @@ public:
     /// Steps the table by dwMs (0: the frame stopwatch's elapsed time) or until it rests.
     void Advance(DWORD dwMs) override;
     /// Empties the motion queue, keeps the rounding switch, strikes.
-    void BeginShot(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle) override;
+    BOOL BeginShot(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle) override;
     /// The stop command: what is left of a queued playback is skipped.
     void SkipQueuedFrames() { m_Queue.SkipToEnd(); }
     CMotionQueue& GetQueue() { return m_Queue; }
@@ -350,8 +351,9 @@ public:
     ~CBallEngineAux() override { StopThread(); }
 
     /// Strikes the copied cue ball at AUX_STRIKE_SPEED_MPS under the lock, with recording on, and
-    /// wakes the worker. Nothing without a worker or while the worker does not park.
-    void BeginShot(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle) override;
+    /// wakes the worker. Nothing (FALSE) without a worker, while the worker does not park, or
+    /// without a cue ball to strike.
+    BOOL BeginShot(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle) override;
     /// The base step; then marks the cue point as taken and stops every pocketed ball.
     void Step(double dMs) override;
 };

@@ -187,10 +187,11 @@ void CBallEngine::CopyBallsFrom(CBallEngine& source)
 
 CBallEngineAux::CBallEngineAux() : CBallEngine(ENGINE_KIND_AUX, AUX_PERIOD_MS) {}
 
-void CBallEngineAux::BeginShot(float, float fDirection, float fElevation, float fSideAngle, float fHeightAngle)
+BOOL CBallEngineAux::BeginShot(float, float fDirection, float fElevation, float fSideAngle, float fHeightAngle)
 {
     if (!IsThreadRunning() || !InterruptAndWaitForPark(PARK_WAIT_MS))
-        return;
+        return FALSE;
+    BOOL bStruck = FALSE;
     {
         // The whole shot is set up before the worker is woken, so it always simulates this shot.
         std::lock_guard lock(m_Lock);
@@ -199,9 +200,10 @@ void CBallEngineAux::BeginShot(float, float fDirection, float fElevation, float 
         SetStopAtEnd(TRUE);
         if (CBall* pCue = FindBall(GetCueBallNumber()); pCue != nullptr)
             pCue->RecordPoint(TRACK_POINT_PLAIN);
-        StrikeBall(AUX_STRIKE_SPEED_MPS, fDirection, fElevation, fSideAngle, fHeightAngle);
+        bStruck = StrikeBall(AUX_STRIKE_SPEED_MPS, fDirection, fElevation, fSideAngle, fHeightAngle);
     }
     Resume();
+    return bStruck;
 }
 
 void CBallEngineAux::Step(double dMs)

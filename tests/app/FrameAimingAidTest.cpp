@@ -491,4 +491,25 @@ TEST_F(CFrameAimingAidTest, AGameResumedWhileAimingShowsThePathsOfItsAimAtOnce)
     ASSERT_TRUE(mainFrame.OnFrame()); // the view is set
     ExpectPathsDrawnAre(mainFrame, aid);
 }
+TEST_F(CFrameAimingAidTest, AnAidThatCannotSimulateTheShotShowsNoPaths)
+{
+    g_Settings.m_nBallPath1 = 1;
+    g_Settings.m_nShortPath1 = 0;
+    CFrameScope frame(true, true);
+    ASSERT_TRUE(frame.m_bCreated);
+    CMainFrame& mainFrame = *frame.m_pFrame;
+    ASSERT_TRUE(mainFrame.IsGameStarted());
+    LayCutShot(mainFrame);
+    mainFrame.UpdateAimPreview();
+    ASSERT_TRUE(mainFrame.IsAimPreviewShown()) << "a running aid simulates the shot";
+    ReadAid();
+
+    // Without its worker the aid starts no simulation: the aim turned, the paths stay away.
+    g_BallEngineAux.StopThread();
+    mainFrame.RestartAimPreview();
+    mainFrame.UpdateAimPreview();
+    EXPECT_FALSE(mainFrame.IsAimPreviewShown()) << "no paths for a shot the aid did not simulate";
+    ASSERT_TRUE(mainFrame.OnFrame());
+    EXPECT_TRUE(CDrawnPaths(mainFrame).Nothing());
+}
 } // namespace
