@@ -300,6 +300,12 @@ void CMainFrame::ReleasePanelControls()
         g_pausedPanel.Hide();
 }
 
+void CMainFrame::HideSliders()
+{
+    g_leftBar.Hide();
+    g_rightBar.Hide();
+}
+
 void CMainFrame::PlayRefusedSound()
 {
     // The refusal sounds over the middle of the table; not while the sound is off or before the
@@ -637,6 +643,7 @@ void CMainFrame::OnPhysicsDialog()
 void CMainFrame::OnSetupDialog()
 {
     // The options screen writes the live settings as the player chooses; the copy tells what changed.
+    ClearTexts();
     const CSettings old = g_Settings;
     SetModalMode(TRUE);
     CSetupDlg dlg(this);
@@ -658,6 +665,7 @@ void CMainFrame::OnSetupDialog()
         g_Settings.m_nPlayerLevel2 = 0;
     ApplySettingsChange(old);
     ApplySoundSettings(old);
+    HideSliders();
 }
 
 void CMainFrame::OnSetupCommand() { OnSetupDialog(); }
@@ -771,8 +779,12 @@ void CMainFrame::OnExitGame()
         else if (nChoice == 4)
             PostMessage(WM_CLOSENOW);
     }
-    else if (HasGameFlag(gmGameOver))
-        PostMessage(WM_NEWGAMEQUESTION, 1);
+    else
+    {
+        if (HasGameFlag(gmGameOver))
+            PostMessage(WM_NEWGAMEQUESTION, 1);
+        ReleasePanelControls();
+    }
     SetModalMode(FALSE);
 }
 

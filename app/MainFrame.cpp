@@ -402,8 +402,7 @@ BOOL CMainFrame::InitGame()
     // A window kept where a larger desktop had room comes back onto this one when it is next
     // restored; the side bars wait for the cursor mode.
     FitWindowRectToDesktop(&g_Settings.m_WindowPlacement.rcNormalPosition);
-    g_leftBar.Hide();
-    g_rightBar.Hide();
+    HideSliders();
     AnnounceGame(nStartType);
     g_Settings.Save();
     SetForegroundWindow();

@@ -796,6 +796,8 @@ private:
     /// The control bar's press released and the pause picture (the mode's hint) hidden, as after
     /// every dialog and menu.
     void ReleasePanelControls();
+    /// The two side bars go until the cursor mode shows them again.
+    void HideSliders();
     bool IsRuleMetOrRefuse(ECommandRule eRule);
     void PlayRefusedSound();
     void DeveloperLevel(int nLevel);

@@ -372,22 +372,24 @@ TEST(FrameCommandsTest, ExitFollowsEachAnswer)
         DWORD dwMode;
         std::vector<EAnswer> aAnswers;
         std::vector<std::string> aAsked;
-        bool bClosed;  // the window is gone once the posted messages ran
-        bool bExiting; // the two seconds of "Terminating" run
+        bool bClosed;   // the window is gone once the posted messages ran
+        bool bExiting;  // the two seconds of "Terminating" run
+        bool bReleased; // the control bar's press let go and the pause picture hidden
     };
     const SCase aCases[] = {
-        {"sure: closes at once", gmStartupFlag, {Ok}, {"sure"}, true, false},
-        {"not sure, game over: closes", gmStartupFlag | gmGameOver, {Cancel}, {"sure"}, true, false},
-        {"not sure, gives the match up", gmStartupFlag, {Cancel, Ok}, {"sure", "exit"}, false, true},
-        {"not sure, leaves at once", gmStartupFlag, {Cancel, Third}, {"sure", "exit"}, true, false},
-        {"not sure, stays", gmStartupFlag, {Cancel, Cancel}, {"sure", "exit"}, false, false},
+        {"sure: closes at once", gmStartupFlag, {Ok}, {"sure"}, true, false, false},
+        {"not sure, game over: closes", gmStartupFlag | gmGameOver, {Cancel}, {"sure"}, true, false, false},
+        {"not sure, gives the match up", gmStartupFlag, {Cancel, Ok}, {"sure", "exit"}, false, true, false},
+        {"not sure, leaves at once", gmStartupFlag, {Cancel, Third}, {"sure", "exit"}, true, false, false},
+        {"not sure, stays", gmStartupFlag, {Cancel, Cancel}, {"sure", "exit"}, false, false, false},
         {"not sure, game over without the start-up flag: a new game is asked",
          gmGameOver,
          {Cancel, Cancel},
          {"sure", "new game"},
          false,
-         false},
-        {"not sure, no start-up flag: nothing", 0, {Cancel}, {"sure"}, false, false},
+         false,
+         true},
+        {"not sure, no start-up flag: the bar let go", 0, {Cancel}, {"sure"}, false, false, true},
     };
     for (const SCase& c : aCases)
     {
@@ -398,6 +400,9 @@ TEST(FrameCommandsTest, ExitFollowsEachAnswer)
         g_Settings.m_nCompetitionType = 1;
         g_Settings.SetMatchGoal(5);
         g_nGameMode = c.dwMode;
+        // The bar pressed when the exit was chosen from its menu, over the paused game.
+        g_controlBar.m_bPressed = 1;
+        g_pausedPanel.Show();
         frame.Answer(c.aAnswers);
         frame.Command(ID_EXIT_GAME);
         Pump();
@@ -405,6 +410,9 @@ TEST(FrameCommandsTest, ExitFollowsEachAnswer)
         EXPECT_EQ(c.bClosed, !IsWindow(frame.Window()));
         if (c.bClosed)
             continue;
+        EXPECT_EQ(c.bReleased ? 0 : 1, g_controlBar.m_bPressed);
+        EXPECT_EQ(!c.bReleased, g_pausedPanel.IsVisible());
+        g_controlBar.m_bPressed = 0;
         EXPECT_EQ(c.bExiting ? 5 : 0, frame.Frame().GetGameFlow().Player2().GetPoints())
             << "the match goal goes to the other";
     }
@@ -687,11 +695,17 @@ TEST(FrameCommandsTest, SetupIsFollowedByTheViewAndTheLevelItChose)
         g_Settings.m_nAIDefaultLevel = 2;
         g_Settings.Save();
         frame.Frame().GetGameFlow().Player2().SetLevel(3);
+        g_TextMessages.AddText("Use the mouse to aim, and click to shoot.", nullptr, MESSAGE_FOREVER, 1);
         bool bShown = false;
+        bool bTextsCleared = false;
         CDialogDriver::Play({[&]
                              {
                                  CDialog* pDlg = OpenDialog();
                                  bShown = pDlg != nullptr;
+                                 bTextsCleared = g_TextMessages.IsEmpty();
+                                 // The cursor mode's side bars, brought up over the screen.
+                                 g_leftBar.Show();
+                                 g_rightBar.Show();
                                  if (pDlg == nullptr)
                                      return;
                                  for (const int nID : c.aClicks)
@@ -700,6 +714,8 @@ TEST(FrameCommandsTest, SetupIsFollowedByTheViewAndTheLevelItChose)
                              }});
         frame.Command(ID_SETUP_DIALOG);
         EXPECT_TRUE(bShown);
+        EXPECT_TRUE(bTextsCleared) << "no text message is left over the options";
+        EXPECT_FALSE(g_leftBar.IsVisible() || g_rightBar.IsVisible()) << "the side bars go";
         EXPECT_EQ(c.nOverhead, CStartedFrame::Saved("OverHead View"));
         EXPECT_EQ(c.bTopViewFlight,
                   dynamic_cast<const CCameraFlightG*>(frame.Frame().GetGameFlow().GetFlight()) != nullptr);
