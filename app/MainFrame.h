@@ -489,6 +489,9 @@ public:
     void ApplyDisplaySettings(const CSettings& old);
     /// A changed "Ad Display enable" makes the environment again (no advertisement is ever shown).
     void ApplyAdSetting(const CSettings& old);
+    /// The options chosen on the start screen over a running game take effect at once, as the
+    /// options command's do; before the first game, its start applies every setting.
+    void ApplyStartScreenOptions(const CSettings& old);
     void ApplySoundSettings(const CSettings& old);
     void ApplyMusicSettings(const CSettings& old);
     void ApplyAimingAid();

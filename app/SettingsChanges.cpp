@@ -191,6 +191,14 @@ void CMainFrame::ApplySoundSettings(const CSettings& old)
     g_Speech.SetActive(IsCommentaryOn(g_Settings, state.bBothHuman) ? TRUE : FALSE);
 }
 
+void CMainFrame::ApplyStartScreenOptions(const CSettings& old)
+{
+    if (!m_bGameStarted)
+        return;
+    ApplySettingsChange(old);
+    ApplySoundSettings(old);
+}
+
 void CMainFrame::ApplyMusicSettings(const CSettings& old)
 {
     const CString strWanted = WantedMusicTrack(g_Settings);

@@ -484,9 +484,14 @@ void CStartDlg::OnResume()
 void CStartDlg::OnOptions()
 {
     g_Settings.Save();
-    CSetupDlg(this).DoModal();
+    // The options screen writes the live settings as the player chooses, OK or not: the copy
+    // tells what changed.
+    const CSettings old = g_Settings;
+    const INT_PTR nResult = CSetupDlg(this).DoModal();
     m_options.LoadBitmaps(822, 823);
-    if (IsOpponentDlgOk())
+    if (auto* pFrame = dynamic_cast<CMainFrame*>(MainWindowOr(m_pParentWnd)); pFrame != nullptr)
+        pFrame->ApplyStartScreenOptions(old);
+    if (nResult == IDOK)
         g_bPanelRedraw = TRUE;
 }
 

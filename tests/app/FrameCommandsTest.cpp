@@ -723,6 +723,49 @@ TEST(FrameCommandsTest, SetupIsFollowedByTheViewAndTheLevelItChose)
     }
 }
 
+TEST(FrameCommandsTest, TheStartScreensOptionsOverARunningGameTakeEffectBeforeItIsLeft)
+{
+    CStartedFrame frame;
+    ASSERT_TRUE(frame.Started());
+    g_Settings.m_nVolume = 0;
+    frame.Frame().GetSoundSystem().SetVolume(0);
+    int nVolumeOnTheStartScreen = -1;
+    const auto step = [](auto fnAct)
+    {
+        return [fnAct]
+        {
+            CDialog* pDlg = OpenDialog();
+            ASSERT_NE(nullptr, pDlg);
+            CDialogDriver::Next(); // the next step runs in the dialog this one opens, or in this one
+            fnAct(*pDlg);
+        };
+    };
+    constexpr int START_OPTIONS = 1020;
+    constexpr int START_PLAY = 1056;
+    constexpr POINT LOUD{350, 239}; // the options screen's loudest volume step
+    CDialogDriver::Play({
+        step([](CDialog& question) { CDialogDriver::ClickControl(question, IDOK); }),
+        step([](CDialog& start) { CDialogDriver::ClickControl(start, START_OPTIONS); }),
+        step(
+            [](CDialog& options)
+            {
+                CDialogDriver::Click(options, LOUD);
+                CDialogDriver::ClickControl(options, IDOK);
+            }),
+        step(
+            [&](CDialog& start)
+            {
+                nVolumeOnTheStartScreen = frame.Frame().GetSoundSystem().GetVolume();
+                CDialogDriver::ClickControl(start, START_PLAY);
+            }),
+    });
+    frame.Command(ID_NEW_GAME);
+    EXPECT_EQ(40000, g_Settings.m_nVolume) << "the options screen chose it";
+    EXPECT_EQ(CSoundSystem::VolumeToAttenuation(40000), nVolumeOnTheStartScreen)
+        << "the effects took it while the start screen was still up";
+    EXPECT_EQ(CSoundSystem::VolumeToAttenuation(40000), frame.Frame().GetSoundSystem().GetVolume());
+}
+
 TEST(FrameCommandsTest, KeyFilterDropsShiftAndControlAndServesTheInputLine)
 {
     struct SCase
