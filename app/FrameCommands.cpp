@@ -886,8 +886,11 @@ LRESULT CMainFrame::OnPanelCommand(WPARAM wParam, LPARAM lParam)
         SetDrawLevelSwitch(bChecked);
         break;
     case 20:
-        if (CanAcceptCommand())
+        // The panel's place-ball button is refused with the desktop's beep, not the game's sound.
+        if (IsRuleMet(ECommandRule::R1, GetCommandState()))
             OnPanelAction();
+        else
+            Beep();
         break;
     case 22:
     case 23:

@@ -41,13 +41,7 @@ bool CMainFrame::HasFocus() { return ::GetFocus() == m_hWnd; }
 
 void CMainFrame::Beep() { MessageBeep(static_cast<UINT>(-1)); }
 
-bool CMainFrame::CanAcceptCommand()
-{
-    if (IsRuleMet(ECommandRule::R1, GetCommandState()))
-        return true;
-    Beep();
-    return false;
-}
+bool CMainFrame::CanAcceptCommand() { return IsRuleMetOrRefuse(ECommandRule::R1); }
 
 void CMainFrame::OnPanelAction()
 {

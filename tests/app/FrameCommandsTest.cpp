@@ -1301,6 +1301,16 @@ TEST(FrameCommandsTest, ARefusedCommandSoundsTheRefusal)
     g_nGameMode = modeAim | gmInputOff;
     frame.Panel(15); // refused during text input
     EXPECT_TRUE(sound.IsSlotPlaying(nSlot));
+
+    // Key M's permission: the ball can be placed while a person plays; after the game's end it
+    // is refused with the same sound.
+    sound.StopAll();
+    g_nGameMode = modeAim;
+    EXPECT_TRUE(frame.Frame().CanAcceptCommand());
+    EXPECT_FALSE(sound.IsSlotPlaying(nSlot));
+    g_nGameMode = modeAim | gmGameOver;
+    EXPECT_FALSE(frame.Frame().CanAcceptCommand());
+    EXPECT_TRUE(sound.IsSlotPlaying(nSlot));
 }
 
 TEST(FrameCommandsTest, TheWindowKeepsItsLeastSizeAndTheGamesCursor)
