@@ -7,7 +7,6 @@ VORN_GLOBAL_ROW_BUILT(GLOBAL_ROW_LIBRARY_LISTS);
 BOOL g_bTeacherMode = 0;
 BOOL g_bLogFile = 0;
 BOOL g_bRegisterDocumentOnly = 0;
-BOOL g_bDialogFontSize = 1;
 
 void CVornCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/mfc/WinApp.h"
+#include "ui/SkinDialog.h" // g_bDialogFontSize, which "check_GPF" clears
 
 /// The file named by "kill_it:<path>", deleted at start and at exit; empty when none. Main thread.
 extern CString g_strKillFile;
@@ -12,8 +13,6 @@ extern BOOL g_bRegisterDocumentOnly;
 /// Set by "logfile" (a level after a colon is accepted and changes nothing): the debug log is also
 /// written to the log file. Main thread.
 extern BOOL g_bLogFile;
-/// 1 until "check_GPF" clears it: skinned dialogs set their templates' point size only while set.
-extern BOOL g_bDialogFontSize;
 
 class CVornCommandLineInfo : public CCommandLineInfo
 {

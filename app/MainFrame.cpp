@@ -190,6 +190,7 @@ CMainFrame::CMainFrame() : m_pGameFlow(MakeGameFlow())
     SystemParametersInfo(SPI_GETSCREENSAVEACTIVE, 0, &m_bSavedScreenSaver, 0);
     SystemParametersInfo(SPI_SETSCREENSAVEACTIVE, FALSE, nullptr, 0);
     ClipCursor(nullptr);
+    MeasureDialogFont();
 }
 
 CMainFrame::~CMainFrame()

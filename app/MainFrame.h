@@ -489,6 +489,9 @@ public:
     void ApplyDisplaySettings(const CSettings& old);
     /// A changed "Ad Display enable" makes the environment again (no advertisement is ever shown).
     void ApplyAdSetting(const CSettings& old);
+    /// Finds the point size at which 100 horizontal dialog units of the dialog font come to 200
+    /// pixels on this desktop and gives it to the skinned dialogs (8 when no size does).
+    void MeasureDialogFont();
     /// The options chosen on the start screen over a running game take effect at once, as the
     /// options command's do; before the first game, its start applies every setting.
     void ApplyStartScreenOptions(const CSettings& old);

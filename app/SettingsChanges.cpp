@@ -6,12 +6,20 @@
 #include "media/MusicPlayer.h"
 #include "media/Speech.h"
 #include "platform/win32/DebugLog.h"
+#include "platform/win32/DialogTemplate.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Paths.h"
 #include "render/D3DFramework.h"
 #include "render/Environment3D.h"
 #include "render/Light.h"
 #include "render/SceneObject.h"
+#include "ui/SkinDialog.h"
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <strings.h>
 
 namespace
 {
@@ -189,6 +197,62 @@ void CMainFrame::ApplySoundSettings(const CSettings& old)
     }
     const SCommandState state = GetCommandState();
     g_Speech.SetActive(IsCommentaryOn(g_Settings, state.bBothHuman) ? TRUE : FALSE);
+}
+
+int FindDialogPointSize(std::span<const int> anPixels)
+{
+    constexpr int TARGET_PIXELS = 200;
+    constexpr int TOLERANCES = 20;
+    for (int t = 0; t < TOLERANCES; ++t)
+        for (std::size_t i = 0; i < anPixels.size(); ++i)
+            if (std::abs(anPixels[i] - TARGET_PIXELS) == t)
+                return static_cast<int>(i) + 1;
+    return 8;
+}
+
+namespace
+{
+/// The face the skins' templates name and the measure measures.
+constexpr const char* DIALOG_FONT_FACE = "MS Sans Serif";
+
+/// The average width of the dialog font's letters at a point size on the device; none when the
+/// desktop has no such font (another face drawn in its place would measure something else).
+std::optional<int> DialogFontAverageWidth(HDC hDC, int nPointSize, int nDotsPerInch)
+{
+    const HFONT hFont = CreateFont(-MulDiv(nPointSize, nDotsPerInch, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET,
+                                   0, 0, 0, 0, DIALOG_FONT_FACE);
+    if (hFont == nullptr)
+        return std::nullopt;
+    const HGDIOBJ hOld = SelectObject(hDC, hFont);
+    char szFace[LF_FACESIZE] = {};
+    GetTextFace(hDC, sizeof(szFace), szFace);
+    static constexpr char s_szLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE letters{};
+    const bool bMeasured =
+        strcasecmp(szFace, DIALOG_FONT_FACE) == 0 && GetTextExtentPoint32(hDC, s_szLetters, 52, &letters) != FALSE;
+    SelectObject(hDC, hOld);
+    DeleteObject(hFont);
+    if (!bMeasured)
+        return std::nullopt;
+    return static_cast<int>((letters.cx + 26) / 52);
+}
+} // namespace
+
+void CMainFrame::MeasureDialogFont()
+{
+    const HDC hScreen = GetDC(nullptr);
+    const HDC hDC = CreateCompatibleDC(hScreen);
+    const int nDotsPerInch = GetDeviceCaps(hDC, LOGPIXELSY);
+    const int nDesktopWidth = LOWORD(static_cast<DWORD>(GetDialogBaseUnits()));
+    std::array<int, DIALOG_FONT_SIZES> anPixels{};
+    for (int s = 1; s <= DIALOG_FONT_SIZES; ++s)
+    {
+        const int nWidth = DialogFontAverageWidth(hDC, s, nDotsPerInch).value_or(nDesktopWidth);
+        anPixels[static_cast<std::size_t>(s - 1)] = MulDiv(100, nWidth, 4);
+    }
+    DeleteDC(hDC);
+    ReleaseDC(nullptr, hScreen);
+    g_nDialogFontSize = FindDialogPointSize(anPixels);
 }
 
 void CMainFrame::ApplyStartScreenOptions(const CSettings& old)

@@ -5,6 +5,8 @@
 
 #include "platform/win32/WinTypes.h"
 
+#include <span>
+
 class CSettings;
 
 /// The parts of the game a settings change touches, one bit each.
@@ -28,6 +30,13 @@ DWORD CompareSettings(const CSettings& old, const CSettings& now);
 /// The play-list entry the settings' music file names (without regard to case), empty when it
 /// names none.
 const char* WantedMusicTrack(const CSettings& settings);
+
+/// The largest point size the dialog font is measured at; the measure's pixels start at size 1.
+inline constexpr int DIALOG_FONT_SIZES = 100;
+/// The dialog point size the measure finds from the pixels that 100 horizontal dialog units make
+/// at each size from 1: for a tolerance t from 0 to 19, the first size whose pixels lie exactly t
+/// from 200; 8 when no size comes within 19.
+int FindDialogPointSize(std::span<const int> anPixels);
 
 /// Whether the commentary speaks: only against the computer, with the speech mode 2, and never in
 /// game type 32.

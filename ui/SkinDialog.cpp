@@ -1,6 +1,21 @@
 #include "ui/SkinDialog.h"
 
 #include "platform/win32/Cursor.h"
+#include "platform/win32/DialogTemplate.h"
+
+int g_nDialogFontSize = 8;
+BOOL g_bDialogFontSize = 1;
+
+INT_PTR CSkinDialog::DoModal()
+{
+    SDialogTemplate dialogTemplate;
+    if (!LoadTemplate(dialogTemplate))
+        return -1;
+    // The same template comes out the same size on desktops whose dialog fonts differ.
+    if (g_bDialogFontSize != 0)
+        dialogTemplate.nPointSize = g_nDialogFontSize;
+    return DoModalIndirect(dialogTemplate);
+}
 
 CSkinDialog::CSkinDialog(int nIDTemplate, LPCSTR szResourceType, int nResourceId, CWnd* pParent)
     : CDialog(static_cast<UINT>(nIDTemplate) & 0xFFFFu, pParent), m_szResourceType(szResourceType),

@@ -7,6 +7,13 @@
 
 #include <array>
 
+/// The point size written into every skinned dialog's template, measured when the main window is
+/// made (8, the size the skins are laid out for, until then). Main thread.
+extern int g_nDialogFontSize;
+/// 1 until the "check_GPF" option clears it: the skinned dialogs write that size into their
+/// templates only while it is set. Set once by start-up.
+extern BOOL g_bDialogFontSize;
+
 class CSkinDialog : public CDialog
 {
 public:
@@ -19,6 +26,9 @@ public:
     BOOL SetButtonImages(int nSet, UINT nFirst, UINT nSecond, int nThird = -1);
     /// With the flag, the window takes the size of its picture when it opens, keeping its top-left corner.
     void SetFitToBackground(BOOL bFit) { m_bFitToBackground = bFit; }
+    /// Runs the dialog from its template with the measured point size written into it (while the
+    /// size is to be written).
+    INT_PTR DoModal() override;
     /// Also shows the system's cursor, so that the pointer is there while the dialog is up.
     BOOL OnInitDialog() override;
     bool IsBackgroundLoaded() const { return m_bBackgroundLoaded; }

@@ -197,18 +197,21 @@ CDialog::~CDialog()
         DeleteObject(m_hFont);
 }
 
-INT_PTR CDialog::DoModal()
+bool CDialog::LoadTemplate(SDialogTemplate& dialogTemplate) const
 {
     HMODULE hModule = AfxGetResourceHandle();
     HRSRC hInfo = FindResource(hModule, MAKEINTRESOURCE(static_cast<WORD>(m_nIDTemplate)), RT_DIALOG);
     const auto* pData =
         hInfo != nullptr ? static_cast<const char*>(LockResource(LoadResource(hModule, hInfo))) : nullptr;
-    SDialogTemplate dialogTemplate;
     std::string strError;
-    if (pData == nullptr ||
-        !ParseDialogTemplate(std::string_view(pData, SizeofResource(hModule, hInfo)), dialogTemplate, strError))
-        return -1;
-    return DoModalIndirect(dialogTemplate);
+    return pData != nullptr &&
+           ParseDialogTemplate(std::string_view(pData, SizeofResource(hModule, hInfo)), dialogTemplate, strError);
+}
+
+INT_PTR CDialog::DoModal()
+{
+    SDialogTemplate dialogTemplate;
+    return LoadTemplate(dialogTemplate) ? DoModalIndirect(dialogTemplate) : -1;
 }
 
 INT_PTR CDialog::DoModalIndirect(const SDialogTemplate& dialogTemplate)

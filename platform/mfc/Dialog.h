@@ -130,6 +130,8 @@ public:
     virtual INT_PTR DoModal();
     /// The same with a template the caller made.
     INT_PTR DoModalIndirect(const SDialogTemplate& dialogTemplate);
+    /// Reads the dialog's template from the resource library in use; false when it has none that parses.
+    bool LoadTemplate(SDialogTemplate& dialogTemplate) const;
     void EndDialog(int nResult);
     virtual BOOL OnInitDialog();
     virtual void OnOK();

@@ -218,6 +218,13 @@ SIZE DialogBaseUnits(int nPointSize, const std::string& strFace)
     return SIZE{(letters.cx / 26 + 1) / 2, metrics.tmHeight};
 }
 
+LONG GetDialogBaseUnits()
+{
+    constexpr int DESKTOP_DIALOG_POINTS = 8;
+    const SIZE base = DialogBaseUnits(DESKTOP_DIALOG_POINTS, "MS Sans Serif");
+    return static_cast<LONG>(MAKELONG(static_cast<WORD>(base.cx), static_cast<WORD>(base.cy)));
+}
+
 RECT DialogUnitsToPixels(const RECT& rcUnits, SIZE base)
 {
     const auto x = [&](LONG n) { return static_cast<LONG>(n * base.cx / 4); };

@@ -58,5 +58,8 @@ bool ParseDialogTemplate(std::string_view text, SDialogTemplate& dialogTemplate,
 /// The dialog base units of a font: its average character width (of the 52 Latin letters, rounded)
 /// and its line height, in pixels at 96 dots per inch.
 SIZE DialogBaseUnits(int nPointSize, const std::string& strFace);
+/// The desktop's dialog base units, the width in the low word and the height in the high word:
+/// those of its dialog font, the 8-point "MS Sans Serif" of a default desktop.
+LONG GetDialogBaseUnits();
 /// Dialog units to pixels: x by a quarter of the base width, y by an eighth of the base height.
 RECT DialogUnitsToPixels(const RECT& rcUnits, SIZE base);

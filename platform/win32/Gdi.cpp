@@ -219,6 +219,12 @@ HDC GetDC(HWND /*hWnd*/) { return &Registry().screen; }
 
 int ReleaseDC(HWND /*hWnd*/, HDC hDC) { return hDC == &Registry().screen ? 1 : 0; }
 
+int GetDeviceCaps(HDC hDC, int nIndex)
+{
+    constexpr int DESKTOP_DOTS_PER_INCH = 96;
+    return hDC != nullptr && nIndex == LOGPIXELSY ? DESKTOP_DOTS_PER_INCH : 0;
+}
+
 HBITMAP CreateDIBitmap(HDC /*hDC*/, const BITMAPINFOHEADER* pHeader, DWORD dwInit, const void* pBits,
                        const BITMAPINFO* /*pInfo*/, UINT nUsage)
 {

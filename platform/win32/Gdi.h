@@ -85,6 +85,10 @@ struct BITMAP
 
 /// The screen's device context (hWnd null) or a window's; this layer draws nothing through it.
 HDC GetDC(HWND hWnd);
+inline constexpr int LOGPIXELSY = 90;
+/// LOGPIXELSY: the logical dots an inch of a device's height; every device of the stand-in, the
+/// screen's included, has the 96 of a default desktop. 0 for any other index.
+int GetDeviceCaps(HDC hDC, int nIndex);
 int ReleaseDC(HWND hWnd, HDC hDC);
 
 /// A memory bitmap from a device-independent one. Takes 24-bit uncompressed pixels with either row
@@ -340,6 +344,10 @@ int SetBkMode(HDC hDC, int nMode);
 int GetBkMode(HDC hDC);
 
 BOOL GetTextMetrics(HDC hDC, TEXTMETRIC* pMetrics);
+/// The face the selected font draws with, copied into the buffer (at most nCount characters with
+/// the terminator); its length, 0 without a font. The stand-in draws every face it is asked for
+/// with Liberation Sans, so that is the face a font of any other name has.
+int GetTextFace(HDC hDC, int nCount, LPSTR szFaceName);
 /// Width of the text's advances and the font's cell height; nCount -1 measures to the terminator.
 BOOL GetTextExtentPoint32(HDC hDC, LPCSTR szText, int nCount, SIZE* pSize);
 /// Draws one line with its cell's top-left corner at (x, y).

@@ -450,6 +450,20 @@ BOOL GetTextMetrics(HDC hDC, TEXTMETRIC* pMetrics)
     return TRUE;
 }
 
+int GetTextFace(HDC hDC, int nCount, LPSTR szFaceName)
+{
+    if (hDC == nullptr || StyleOf(*hDC, 0).pFace == nullptr)
+        return 0;
+    static constexpr char s_szDrawnFace[] = "Liberation Sans";
+    if (szFaceName != nullptr && nCount > 0)
+    {
+        const std::size_t nCopied = std::min(std::strlen(s_szDrawnFace), static_cast<std::size_t>(nCount - 1));
+        std::memcpy(szFaceName, s_szDrawnFace, nCopied);
+        szFaceName[nCopied] = '\0';
+    }
+    return static_cast<int>(std::strlen(s_szDrawnFace));
+}
+
 BOOL GetTextExtentPoint32(HDC hDC, LPCSTR szText, int nCount, SIZE* pSize)
 {
     if (hDC == nullptr || szText == nullptr || pSize == nullptr)

@@ -87,6 +87,20 @@ using HWND = HWND__*;
 constexpr WORD LOWORD(DWORD v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(DWORD v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 constexpr DWORD MAKELONG(WORD lo, WORD hi) { return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16); }
+/// nNumber * nNumerator / nDenominator in 64 bits, rounded half away from zero; -1 for a zero
+/// denominator or a result out of range.
+constexpr int MulDiv(int nNumber, int nNumerator, int nDenominator)
+{
+    if (nDenominator == 0)
+        return -1;
+    const long long nProduct = static_cast<long long>(nNumber) * nNumerator;
+    const long long nHalf = (nDenominator < 0 ? -static_cast<long long>(nDenominator) : nDenominator) / 2;
+    const bool bNegative = (nProduct < 0) != (nDenominator < 0);
+    const long long nMagnitude = ((nProduct < 0 ? -nProduct : nProduct) + nHalf) /
+                                 (nDenominator < 0 ? -static_cast<long long>(nDenominator) : nDenominator);
+    const long long nResult = bNegative ? -nMagnitude : nMagnitude;
+    return nResult > 0x7FFFFFFF || nResult < -0x7FFFFFFF - 1 ? -1 : static_cast<int>(nResult);
+}
 
 inline constexpr UINT SW_HIDE = 0;
 inline constexpr UINT SW_SHOWNORMAL = 1;

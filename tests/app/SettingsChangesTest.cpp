@@ -21,10 +21,13 @@
 #include "render/TextureManager.h"
 #include "render/TextureSet.h"
 #include "tools/aviclip/AviWriter.h"
+#include "ui/SkinDialog.h"
 
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -72,6 +75,45 @@ bool ClipTextureShowsGreen(const CAppFolder& app)
     const DDPIXELFORMAT& pf = desc.ddpfPixelFormat;
     EXPECT_TRUE((dwPixel & pf.dwGBitMask) == pf.dwGBitMask || (dwPixel & pf.dwRBitMask) == pf.dwRBitMask) << dwPixel;
     return (dwPixel & pf.dwGBitMask) == pf.dwGBitMask && (dwPixel & pf.dwRBitMask) == 0;
+}
+
+TEST(SettingsChangesTest, TheDialogSizeIsTheFirstWhosePixelsComeNearestTo200WithinTwenty)
+{
+    struct SCase
+    {
+        const char* szName;
+        std::vector<std::pair<int, int>> aAt; // (point size, pixels of 100 dialog units); 150 elsewhere
+        int nFound;
+    };
+    const SCase aCases[] = {
+        {"nothing within twenty: the size the skins use", {{10, 175}, {12, 225}}, 8},
+        {"200 exactly", {{11, 199}, {13, 200}}, 13},
+        {"the nearest, not the first near", {{5, 181}, {9, 219}, {20, 190}}, 20},
+        {"of two as near, the smaller", {{30, 210}, {6, 190}}, 6},
+        {"twenty off is too far", {{4, 220}}, 8},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        std::vector<int> anPixels(DIALOG_FONT_SIZES, 150);
+        for (const auto& [nSize, nPixels] : c.aAt)
+            anPixels[static_cast<std::size_t>(nSize - 1)] = nPixels;
+        EXPECT_EQ(c.nFound, FindDialogPointSize(anPixels));
+    }
+}
+
+TEST(SettingsChangesTest, TheMainWindowMeasuresTheDesktopsDialogFontToTheSkinsSize)
+{
+    // The desktop's dialog font is the 8-point face the skins were laid out for: measured, it
+    // gives them that size, and no dialog is laid out again.
+    const CAppFolder app;
+    app.AddArtworkLibrary();
+    g_nDialogFontSize = 0;
+    {
+        CFrameScope frame(false);
+        ASSERT_TRUE(frame.m_bCreated);
+    }
+    EXPECT_EQ(8, g_nDialogFontSize);
 }
 
 TEST(SettingsChangesTest, EachKeyNamesThePartItChanges)

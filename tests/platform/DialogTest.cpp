@@ -108,6 +108,13 @@ TEST(DialogTemplateTest, RefusesBrokenTemplates)
     }
 }
 
+// Points to pixels as a dialog's font takes them: rounded half away from zero.
+static_assert(MulDiv(8, 96, 72) == 11);
+static_assert(MulDiv(-8, 96, 72) == -11);
+static_assert(MulDiv(1, 1, 2) == 1 && MulDiv(-1, 1, 2) == -1 && MulDiv(1, -1, 2) == -1);
+static_assert(MulDiv(100, 6, 4) == 150);
+static_assert(MulDiv(5, 5, 0) == -1 && MulDiv(0x7FFFFFFF, 4, 1) == -1);
+
 TEST(DialogTemplateTest, DialogUnitsFollowTheFontsAverageCharacter)
 {
     const SIZE base8 = DialogBaseUnits(8, "MS Sans Serif");
@@ -119,6 +126,10 @@ TEST(DialogTemplateTest, DialogUnitsFollowTheFontsAverageCharacter)
     EXPECT_LE(base8.cy, 15);
     EXPECT_GT(base12.cx, base8.cx);
     EXPECT_GT(base12.cy, base8.cy);
+    // The desktop's own dialog font is the 8-point one.
+    const auto dwDesktop = static_cast<DWORD>(GetDialogBaseUnits());
+    EXPECT_EQ(base8.cx, LOWORD(dwDesktop));
+    EXPECT_EQ(base8.cy, HIWORD(dwDesktop));
     EXPECT_EQ((RECT{0, 0, 100, 50}), DialogUnitsToPixels(RECT{0, 0, 40, 40}, SIZE{10, 10}));
     EXPECT_EQ((RECT{3, 5, 6, 10}), DialogUnitsToPixels(RECT{2, 2, 4, 4}, SIZE{6, 20}));
 }

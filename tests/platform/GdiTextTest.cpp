@@ -126,6 +126,13 @@ TEST_F(GdiTextTest, EveryFaceNameMapsToOneSansFaceWithBoldAndItalicFaces)
         UseFont(Font(-16, FW_NORMAL, szFace));
         EXPECT_EQ(nArial, Width("The quick brown fox"));
     }
+    // The face a font draws with is named as such, whatever name it was asked for.
+    char szFace[LF_FACESIZE] = {};
+    EXPECT_EQ(15, GetTextFace(m_hDC, sizeof(szFace), szFace));
+    EXPECT_STREQ("Liberation Sans", szFace);
+    EXPECT_EQ(15, GetTextFace(m_hDC, 4, szFace));
+    EXPECT_STREQ("Lib", szFace);
+    EXPECT_EQ(96, GetDeviceCaps(m_hDC, LOGPIXELSY));
     UseFont(Font(-16, FW_SEMIBOLD));
     EXPECT_GT(Width("The quick brown fox"), nArial);
     LOGFONT italic = Font(-16);

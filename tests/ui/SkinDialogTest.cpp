@@ -128,6 +128,40 @@ TEST_F(SkinDialogTest, FitDialogTakesThePicturesSizeAndTheHoveredButtonShowsPres
     SavePng(dlg, "SkinDialog.png");
 }
 
+TEST_F(SkinDialogTest, TheMeasuredPointSizeLaysTheTemplateOutUnlessTheCheckOptionClearedIt)
+{
+    struct SCase
+    {
+        const char* szName;
+        int nMeasured;
+        BOOL bWrite;
+        int nLaidOut; // the point size the dialog's units follow
+    };
+    const SCase aCases[] = {
+        {"the skins' own size", 8, 1, 8},
+        {"a larger measured size", 12, 1, 12},
+        {"check_GPF keeps the template's", 12, 0, 8},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        g_nDialogFontSize = c.nMeasured;
+        g_bDialogFontSize = c.bWrite;
+        CTestSkinDialog dlg(IDD_SKIN, ID_BACKGROUND, FALSE);
+        RECT rcCancel{};
+        dlg.m_fnUser = [&](CTestSkinDialog& d)
+        {
+            ::GetWindowRect(d.GetDlgItem(IDCANCEL), &rcCancel);
+            ::PostMessage(d.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        };
+        EXPECT_EQ(IDCANCEL, dlg.DoModal());
+        const SIZE base = DialogBaseUnits(c.nLaidOut, "MS Sans Serif");
+        EXPECT_EQ((RECT{50 * base.cx / 4, 30 * base.cy / 8, 90 * base.cx / 4, 44 * base.cy / 8}), rcCancel);
+    }
+    g_nDialogFontSize = 8;
+    g_bDialogFontSize = 1;
+}
+
 TEST_F(SkinDialogTest, TheDialogShowsTheCursorAndAMoveChoosesTheArrowOrOverAButtonTheHand)
 {
     const SIZE base = DialogBaseUnits(8, "MS Sans Serif");
