@@ -8,12 +8,14 @@
 // dialogs), it does what can be done without it: the game-mode word, the settings and their file,
 // the messages it posts and the quit code are as the finished command leaves them.
 #include "app/CommandLine.h"
+#include "app/FrameHud.h"
 #include "app/GameDialog.h"
 #include "app/MainFrame.h"
 #include "app/VornApp.h"
 #include "foundation/DialogResultMask.h"
 #include "foundation/ErrorBox.h"
 #include "foundation/Folders.h"
+#include "foundation/GlobalOrder.h"
 #include "foundation/Settings.h"
 #include "gameflow/CallShotState.h"
 #include "gameflow/GameFlow.h"
@@ -51,6 +53,9 @@
 #include <optional>
 #include <span>
 
+// Row 12 of the table of globals, after the live settings: the copy the presentation keeps.
+VORN_GLOBAL_ROW(GLOBAL_ROW_SETTINGS, 1) CSettings g_SavedStateSettings;
+VORN_GLOBAL_ROW_BUILT(GLOBAL_ROW_SETTINGS);
 BOOL g_bDeveloperMode = FALSE;
 BOOL g_bComputerPlays = FALSE;
 BOOL g_bPanelRedraw = FALSE;
@@ -535,7 +540,21 @@ void CMainFrame::PresentRack()
         to = pTurn->GetViewRecord();
     auto pTour = std::make_unique<CCameraFlightE>();
     pTour->Start(from, to, static_cast<int>(modeNone), 0);
+    // The tour's frames are timed from its first, and the settings it finds are kept for its end.
+    g_SavedStateSettings = g_Settings;
+    g_FrameRateStat.Reset();
+    g_FrameRateStat.SetEnabled(1);
     flow.StartPresentation(std::move(pTour));
+}
+
+void CMainFrame::RestorePresentationState()
+{
+    g_FrameRateStat.Reset();
+    // What the tour changed (G switches the room's details) goes back, the scene with it.
+    const CSettings changed = g_Settings;
+    g_Settings = g_SavedStateSettings;
+    ApplySettingsChange(changed);
+    g_Settings.Save();
 }
 
 void CMainFrame::OnToggleOverheadView() { ToggleOverheadView(); }

@@ -15,8 +15,6 @@
 
 /// Row 5.
 extern CString g_strEmpty;
-/// Row 12, after the live settings: the copy a saved state keeps (nothing saves one yet).
-extern CSettings g_SavedStateSettings;
 /// Row 16 (beside the data folder text of foundation/Folders.cpp): the processor tag, "adhere"
 /// and a further text.
 extern CString g_strProcessorTag;

@@ -54,6 +54,9 @@ enum class EBallPlace;
 struct SBallSplit;
 struct SScenePlan;
 
+class CSettings;
+/// The settings the presentation found, given back at its end. Main thread.
+extern CSettings g_SavedStateSettings;
 /// The developer mode (set only by the intro window, which this game does not have; a test sets it)
 /// and whether the developer commands made the computer play. Main thread.
 extern BOOL g_bDeveloperMode;
@@ -125,7 +128,6 @@ DWORD SetModeFlags(DWORD dwFlags);
 /// 4-5 and above; ball on ball (kind 2) by its level 0 to 7; a pocket (kind 3). 0 for no sound.
 int GetEventSoundId(int nKind, int nLevel);
 
-class CSettings;
 /// The two players as a game starts: no games, at this machine, the settings' levels and names; in
 /// practice (competition type 0) the second is absent and named with one blank; two present players
 /// of the same name become "<name>(1)" and "<name>(2)". The present players' statistics are read
@@ -537,6 +539,7 @@ public:
     void OnPanelAction();
     /// Key G: the "DrawLevel" switch flipped, saved and applied to the scene.
     void ToggleDrawLevel() override;
+    void RestorePresentationState() override;
     /// The "DrawLevel" switch on or off, saved and applied to the scene at once.
     void SetDrawLevelSwitch(bool bOn);
     /// The cursor confined to the view and shown or hidden as the game mode asks (FrameCursor.cpp).

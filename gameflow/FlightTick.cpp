@@ -296,6 +296,7 @@ void CGameFlow::RestoreSavedState()
         UpdateAimCamera(1);
         SetGameFlag(gmKeepView);
     }
+    m_Host.RestorePresentationState();
 }
 
 BOOL CGameFlow::AnyBallMoving() { return m_Engine.AllBallsStopped() ? FALSE : TRUE; }

@@ -187,6 +187,9 @@ public:
     virtual bool HasFocus() { return true; }
     /// The "DrawLevel" switch flipped (key G).
     virtual void ToggleDrawLevel() {}
+    /// The presentation has ended: the window's timing statistic is reset and the settings the
+    /// presentation found are given back. A flow without a window keeps neither.
+    virtual void RestorePresentationState() {}
     /// Esc, Space or Enter during a settings preview: the saved settings back and the preview's end.
     virtual void EndSettingsPreview() {}
     /// The pause panel shown (the game paused) or hidden.

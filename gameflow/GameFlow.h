@@ -262,7 +262,7 @@ public:
     /// Space or the tour's end gives the game back.
     void TickPresentationFlight();
     /// The game as the presentation found it: its mode word and flight, the top view re-applied
-    /// when it was held there.
+    /// when it was held there, and (through the window) its settings.
     void RestoreSavedState();
     /// The current flight, null when none.
     CViewTransition* GetFlight() const { return m_pFlight.get(); }

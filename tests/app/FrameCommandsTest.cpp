@@ -7,6 +7,7 @@
 #include "tests/ui/DialogDriver.h"
 
 #include "app/CommandLine.h"
+#include "app/FrameHud.h"
 #include "app/MainFrame.h"
 #include "app/StartDlg.h"
 #include "foundation/DialogResultMask.h"
@@ -836,6 +837,43 @@ TEST(FrameCommandsTest, NewRacksClearOrKeepTheScores)
             EXPECT_EQ(gmPresentation, g_nGameMode) << "the presentation runs alone";
         }
     }
+}
+
+TEST(FrameCommandsTest, TheRestartedRacksTourIsTimedAndGivesBackTheSettingsItFound)
+{
+    CStartedFrame frame;
+    ASSERT_TRUE(frame.Started());
+    g_Settings.m_nDrawLevel = 255;
+    g_Settings.Save();
+    g_nGameMode = modeAim;
+    CTestClockScope clock(timeGetTime());
+    frame.Command(ID_RESTART_RACK);
+    ASSERT_EQ(gmPresentation, g_nGameMode);
+
+    // Frames drawn 20 ms apart: the timing text carries their rate.
+    for (int i = 0; i < 12; ++i)
+    {
+        clock.Advance(20);
+        ASSERT_TRUE(frame.Frame().OnFrame());
+    }
+    ASSERT_EQ(gmPresentation, g_nGameMode) << "the tour runs on";
+    EXPECT_DOUBLE_EQ(50.0, g_FrameRateStat.GetAverage());
+    EXPECT_DOUBLE_EQ(50.0, g_FrameRateStat.GetMin());
+    EXPECT_NE(-1, g_FrameRateStat.GetName().Find("50.0")) << g_FrameRateStat.GetName().Str();
+
+    // G during the tour takes the room's details away; the tour's end gives the settings back.
+    frame.Frame().ToggleDrawLevel();
+    EXPECT_EQ(0, g_Settings.m_nDrawLevel);
+    for (int i = 0; i < 400 && (g_nGameMode & gmPresentation) != 0; ++i)
+    {
+        clock.Advance(20);
+        frame.Frame().OnFrame();
+    }
+    ASSERT_EQ(0u, g_nGameMode & gmPresentation) << "the tour has ended";
+    EXPECT_EQ(255, g_Settings.m_nDrawLevel);
+    EXPECT_EQ(255, CStartedFrame::Saved("DrawLevel"));
+    EXPECT_EQ(0, g_FrameRateStat.IsEnabled()) << "no frame of the game is timed";
+    EXPECT_DOUBLE_EQ(0.0, g_FrameRateStat.GetAverage());
 }
 
 TEST(FrameCommandsTest, StoppingARunningShotRunsItToItsEnd)
