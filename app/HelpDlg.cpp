@@ -9,6 +9,7 @@
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/Cursor.h"
+#include "platform/win32/Paths.h"
 #include "platform/win32/Shell.h"
 #include "ui/MessageDlg.h"
 
@@ -26,12 +27,6 @@ CString FirstExisting(std::initializer_list<CString> astrPaths)
     return CString();
 }
 
-CString Lowered(CString strText)
-{
-    strText.MakeLower();
-    return strText;
-}
-
 /// In full screen a running game gives the screen up for the page: the player is asked first,
 /// and on OK its window is minimised. Whether the page is to be opened.
 bool MakeRoomForThePage()
@@ -46,6 +41,12 @@ bool MakeRoomForThePage()
     return true;
 }
 } // namespace
+
+void ShowHelpNotOpened(const CString& strPath)
+{
+    // Named as the player finds it on this system, to be opened by other means.
+    ShowErrorBoxWith(IDS_HELP_NOT_OPENED, ResolvePath(strPath.Str()).c_str());
+}
 
 INT_PTR RunHelpDialog(CWnd* pParent)
 {
@@ -64,6 +65,7 @@ CHelpDlg::CHelpDlg(CWnd* pParent)
     : CSkinDialog(IDD_HELP, g_strDefaultResourceType.GetString(), IDB_HELP_BACKGROUND, pParent)
 {
     SetFitToBackground(TRUE);
+    SetButtonImages(1, IDB_CLOSE_PRESSED, IDB_CLOSE_NORMAL);
 }
 
 CHelpDlg::~CHelpDlg()
@@ -88,7 +90,7 @@ void CHelpDlg::OnOpenHelp()
     const CString strPath = FirstExisting({strKept, strDefault, GetDefaultArtworkFolder() + "Help\\Help.htm"});
     if (strPath.IsEmpty())
     {
-        ShowErrorBoxWith(IDS_HELP_NOT_OPENED, Lowered(strKept));
+        ShowHelpNotOpened(strKept);
         WriteArtworkIniString("Help", strKept);
         return;
     }
@@ -101,7 +103,7 @@ void CHelpDlg::OnOpenHelp()
     const auto nOpened =
         reinterpret_cast<std::intptr_t>(ShellExecute(nullptr, "open", strPath, nullptr, nullptr, SW_SHOWNORMAL));
     if (nOpened <= 32)
-        ShowErrorBoxWith(IDS_HELP_NOT_OPENED, Lowered(strPath));
+        ShowHelpNotOpened(strPath);
     EndDialog(IDOK);
 }
 

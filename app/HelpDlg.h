@@ -10,8 +10,15 @@ inline constexpr int IDD_HELP = 267;
 inline constexpr int IDB_HELP_BACKGROUND = 268;
 /// The button that opens the help page.
 inline constexpr int IDC_OPEN_HELP = 1135;
-/// "The help page %s could not be opened."
+/// The Close button's looks, those of the message dialogs' Close.
+inline constexpr UINT IDB_CLOSE_NORMAL = 571;
+inline constexpr UINT IDB_CLOSE_PRESSED = 572;
+/// "The help page %s could not be opened. ...", and the same of the club's page.
 inline constexpr UINT IDS_HELP_NOT_OPENED = 21505;
+inline constexpr UINT IDS_LINK_NOT_OPENED = 21506;
+
+/// The error box that names a help page that could not be found or opened.
+void ShowHelpNotOpened(const CString& strPath);
 
 /// Runs the help dialog over the window; its result. A dialog that cannot be made says which
 /// resource is missing and gives -1.
@@ -35,7 +42,7 @@ protected:
     /// Finds the help page (the "Help" key of the ini file, else its default place in the program
     /// folder, else in the artwork folder), keeps where it was found in the key and opens it; in
     /// full screen a running game asks first and its window is minimised. A page that is not
-    /// found, or not opened, is named in the error box.
+    /// found, or that the desktop cannot open (no browser), is named in the error box.
     void OnOpenHelp();
 
 private:

@@ -528,7 +528,12 @@ void CStartDlg::OnLink()
     const CString strDefault = GetProgramFolder() + "Help\\Help.htm";
     char szUrl[LINK_ADDRESS_SIZE] = {};
     GetProductRegString("LAUNCHURL", szUrl, sizeof(szUrl), strDefault);
-    OpenUrl(szUrl);
+    if (OpenUrl(szUrl) > 32)
+        return;
+    if (strDefault == szUrl)
+        ShowHelpNotOpened(strDefault);
+    else
+        ShowErrorBoxWith(IDS_LINK_NOT_OPENED, szUrl);
 }
 
 void CStartDlg::RunLeaveSteps()

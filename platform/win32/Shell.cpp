@@ -4,8 +4,13 @@
 #include "platform/win32/Paths.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <spawn.h>
 #include <string>
 #include <strings.h>
@@ -17,6 +22,8 @@ extern char** environ;
 namespace
 {
 std::atomic<int> s_nStarted{0};
+/// ShellExecute's result for a target handed to its program.
+constexpr std::intptr_t OPENER_STARTED = 42;
 
 bool HasDisplay()
 {
@@ -44,18 +51,52 @@ std::string OpenerArgument(const std::string& strTarget)
     return bAddress ? strTarget : ResolvePath(strTarget);
 }
 
-/// Starts the opener with its one argument and reaps it on a thread of its own; the pid, or 0.
-pid_t StartOpener(const char* szOpener, const std::string& strArgument)
+/// How the opener ended, told by the thread that reaps it.
+struct SOpenerEnd
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool bEnded = false; // guarded by mutex
+    int nStatus = 0;     // waitpid's status once ended
+};
+
+/// How long the opener is given to say that it cannot open the target. An opener that finds no
+/// program for it ends at once with its failure; one that handed the target on ends at once with
+/// success, or runs on for as long as the program it started (a browser) stays open.
+constexpr std::chrono::milliseconds OPENER_VERDICT_TIME{3000};
+
+/// Starts the opener with its one argument and waits for its verdict: a value above 32 when it
+/// handed the target on or runs on, else why not. A thread of its own reaps it, so that an opener
+/// that runs on leaves no zombie when it ends.
+std::intptr_t RunOpener(const char* szOpener, const std::string& strArgument)
 {
     std::string strProgram(szOpener);
     std::string strArg(strArgument);
     char* aArgv[] = {strProgram.data(), strArg.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, szOpener, nullptr, nullptr, aArgv, environ) != 0)
-        return 0;
-    // Nobody waits for the opener; this thread only collects its end so that it leaves no zombie.
-    StartGuardedThread([pid] { waitpid(pid, nullptr, 0); }).detach();
-    return pid;
+        return SE_ERR_NOASSOC;
+    ++s_nStarted;
+    auto pEnd = std::make_shared<SOpenerEnd>();
+    StartGuardedThread(
+        [pid, pEnd]
+        {
+            int nStatus = 0;
+            waitpid(pid, &nStatus, 0);
+            const std::lock_guard lock(pEnd->mutex);
+            pEnd->bEnded = true;
+            pEnd->nStatus = nStatus;
+            pEnd->ended.notify_all();
+        })
+        .detach();
+    std::unique_lock lock(pEnd->mutex);
+    if (!pEnd->ended.wait_for(lock, OPENER_VERDICT_TIME, [&] { return pEnd->bEnded; }))
+        return OPENER_STARTED;
+    if (WIFEXITED(pEnd->nStatus) && WEXITSTATUS(pEnd->nStatus) == 0)
+        return OPENER_STARTED;
+    // The desktop's opener ends with 2 for a file that is not there, with other codes when it
+    // found nothing to open the target with or what it started failed.
+    return WIFEXITED(pEnd->nStatus) && WEXITSTATUS(pEnd->nStatus) == 2 ? SE_ERR_FNF : SE_ERR_NOASSOC;
 }
 } // namespace
 
@@ -73,11 +114,7 @@ HINSTANCE ShellExecute(HWND, LPCSTR, LPCSTR szFile, LPCSTR szParameters, LPCSTR,
             return Result(SE_ERR_NOASSOC);
         szOpener = "xdg-open";
     }
-    const pid_t pid = StartOpener(szOpener, OpenerArgument(strTarget));
-    if (pid == 0)
-        return Result(SE_ERR_NOASSOC);
-    ++s_nStarted;
-    return Result(42);
+    return Result(RunOpener(szOpener, OpenerArgument(strTarget)));
 }
 
 int GetOpenerStartCount() { return s_nStarted.load(); }

@@ -8,6 +8,7 @@
 #include "platform/win32/Profile.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -131,7 +132,26 @@ TEST(ProgramStartScreenTest, AHelpPageNotFoundIsNamedAndTheScreenGoesOn)
     const std::string strLog = run.Log();
     const std::size_t nMessage = strLog.find("Vorn: The help page ");
     EXPECT_NE(std::string::npos, nMessage) << strLog;
-    EXPECT_NE(std::string::npos, strLog.find(" could not be opened.\n", nMessage)) << strLog;
+    EXPECT_NE(std::string::npos, strLog.find(" could not be opened.", nMessage)) << strLog;
+    EXPECT_NE(std::string::npos, strLog.find("Start screen: ended with 2\n")) << strLog;
+}
+
+TEST(ProgramStartScreenTest, AHelpPageTheDesktopCannotShowIsNamedByItsPathOnThisSystem)
+{
+    // A desktop without a browser: its opener finds nothing to show the page with and says so.
+    CStartScreenRun run;
+    const std::filesystem::path opener = run.Root() / "no-browser.sh";
+    std::ofstream(opener) << "#!/bin/sh\necho \"no method available for opening '$1'\" >&2\nexit 3\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    run.SetVariable("VORN_OPENER", opener.string());
+    ASSERT_EQ(0, run.Run("dialog 1 key press F1\ndialog 2 key press Return\nwait Dialog 267: ended with 1\n"
+                         "after 100 key press Escape\n"))
+        << run.Log();
+    const std::string strLog = run.Log();
+    const std::string strPage = (run.Program() / "Help" / "Help.htm").string();
+    EXPECT_NE(std::string::npos,
+              strLog.find("Vorn: The help page " + strPage + " could not be opened. Open that file in a web browser."))
+        << strLog;
     EXPECT_NE(std::string::npos, strLog.find("Start screen: ended with 2\n")) << strLog;
 }
 TEST(ProgramStartScreenTest, AHelpPageOverAFullScreenGameAsksFirstAndOkGivesTheScreenUp)

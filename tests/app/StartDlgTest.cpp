@@ -268,6 +268,47 @@ TEST_F(StartDlgTest, TwoLinkClicksWithinASecondOpenTheAddressOnce)
     EXPECT_EQ((std::vector<int>{1, 1, 2}), aCounts) << "a click 1000 ms after is ignored, 1001 ms after opens";
 }
 
+TEST_F(StartDlgTest, TheClubsPageOpensItsOwnAddressAndNamesItWhenNothingCanShowIt)
+{
+    const std::string strRecord = m_folder.Folder().File("opened.txt");
+    const std::string strRecorder = m_folder.Folder().File("recorder.sh");
+    m_folder.Folder().Write("recorder.sh", "#!/bin/sh\nprintf '%s' \"$1\" > " + strRecord + "\n");
+    const std::string strNoBrowser = m_folder.Folder().File("no-browser.sh");
+    m_folder.Folder().Write("no-browser.sh", "#!/bin/sh\nexit 3\n");
+    for (const std::string& strScript : {strRecorder, strNoBrowser})
+        std::filesystem::permissions(strScript, std::filesystem::perms::owner_all);
+    const char szUrl[] = "http://vorn.invalid/club";
+    SetProductValue("LAUNCHURL", REG_SZ, szUrl, sizeof(szUrl));
+    struct SCase
+    {
+        const char* szName;
+        std::string strOpener;
+        std::string strOpened; // what the opener was given, "" for nothing
+        std::string strError;  // the error box, "" for none
+    };
+    const SCase aCases[] = {
+        {"a browser shows it", strRecorder, szUrl, ""},
+        {"no browser: the address is named", strNoBrowser, "",
+         "The club's page http://vorn.invalid/club could not be opened. Open that address in a web browser."},
+    };
+    CTestClockScope clock(1000);
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        std::filesystem::remove(strRecord);
+        CEnvScope opener("VORN_OPENER", c.strOpener.c_str());
+        std::vector<std::string> aErrors;
+        SetErrorBoxHandler([&](const char* szText) { aErrors.emplace_back(szText); });
+        CStartDlg dlg(&m_parent);
+        Run(dlg, {[&] { Click(dlg, 1061); }, [&] { Key(dlg, VK_ESCAPE); }});
+        SetErrorBoxHandler({});
+        EXPECT_EQ(c.strError.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.strError}, aErrors);
+        EXPECT_EQ(c.strOpened, std::filesystem::exists(strRecord) ? m_folder.Folder().Read("opened.txt") : "");
+        clock.Advance(2000); // the next case's click is not a repeat
+        ParentAskedToClose();
+    }
+}
+
 TEST_F(StartDlgTest, TrophiesShowPerTypeAndAFullColumnEarnsTheTrophy)
 {
     struct SCase
@@ -407,6 +448,10 @@ TEST_F(StartDlgTest, HelpOpensTheFirstPageFoundAndNamesOneNotFoundOrNotOpened)
     folder.Write("recorder.sh", "#!/bin/sh\nprintf '%s' \"$1\" > " + strRecord + ".part && mv " + strRecord + ".part " +
                                     strRecord + "\n");
     std::filesystem::permissions(folder.File("recorder.sh"), std::filesystem::perms::owner_all);
+    // The desktop's opener without a browser: it starts, finds nothing to show a page with and fails.
+    const std::string strNoBrowser = folder.File("no-browser.sh");
+    folder.Write("no-browser.sh", "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(strNoBrowser, std::filesystem::perms::owner_all);
     const CString strDefault = GetProgramFolder() + "Help\\Help.htm";
     const CString strOwn = GetProgramFolder() + "Mine\\Page.htm";
     struct SCase
@@ -431,14 +476,29 @@ TEST_F(StartDlgTest, HelpOpensTheFirstPageFoundAndNamesOneNotFoundOrNotOpened)
          GetDefaultArtworkFolder() + "Help\\Help.htm",
          "",
          IDOK},
-        {"none: named, the dialog stays", strOwn, {}, "", "", strOwn, "mine\\page.htm could not be opened.", IDCANCEL},
+        {"none: named, the dialog stays",
+         strOwn,
+         {},
+         "",
+         "",
+         strOwn,
+         folder.File("Mine/Page.htm") + " could not be opened.",
+         IDCANCEL},
         {"no opener: named",
          strDefault,
          {"Help/Help.htm"},
          "/nonexistent/opener",
          "",
          strDefault,
-         "help\\help.htm could not be opened.",
+         folder.File("Help/Help.htm") + " could not be opened.",
+         IDOK},
+        {"an opener with nothing to show it: named",
+         strDefault,
+         {"Help/Help.htm"},
+         strNoBrowser.c_str(),
+         "",
+         strDefault,
+         folder.File("Help/Help.htm") + " could not be opened.",
          IDOK},
     };
     for (const SCase& c : aCases)

@@ -86,4 +86,33 @@ TEST(ShellTest, NothingIsStartedWithoutATargetADisplayOrAnOpener)
         EXPECT_EQ(nBefore, GetOpenerStartCount());
     }
 }
+TEST(ShellTest, AnOpenerThatCannotOpenTheTargetTellsWhy)
+{
+    // The desktop's opener ends with 2 for a file it does not find and 3 when it found no program
+    // for the target (a desktop without a browser); 0 once it has handed the target on.
+    CTempFolder folder;
+    struct SCase
+    {
+        const char* szName;
+        int nExit;
+        std::intptr_t nExpected;
+    };
+    const SCase aCases[] = {
+        {"handed on", 0, 42},
+        {"no such file", 2, SE_ERR_FNF},
+        {"no program for it", 3, SE_ERR_NOASSOC},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        const std::string strOpener = folder.File("opener" + std::to_string(c.nExit) + ".sh");
+        folder.Write("opener" + std::to_string(c.nExit) + ".sh", "#!/bin/sh\nexit " + std::to_string(c.nExit) + "\n");
+        std::filesystem::permissions(strOpener, std::filesystem::perms::owner_all);
+        CEnvScope opener("VORN_OPENER", strOpener.c_str());
+        const int nBefore = GetOpenerStartCount();
+        EXPECT_EQ(c.nExpected,
+                  Result(ShellExecute(nullptr, "open", "http://vorn.invalid/", nullptr, nullptr, SW_SHOWNORMAL)));
+        EXPECT_EQ(nBefore + 1, GetOpenerStartCount()) << "it was started";
+    }
+}
 } // namespace

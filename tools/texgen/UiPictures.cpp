@@ -137,7 +137,7 @@ CArtImage Splash()
     return image;
 }
 
-/// The help dialog's background: calm felt with an embossed brass frame.
+/// The help dialog's background: calm felt with an embossed brass frame, and what its buttons do.
 CArtImage HelpBackground()
 {
     constexpr int W = 512, H = 384;
@@ -145,6 +145,13 @@ CArtImage HelpBackground()
     StrokeRoundRect(image, 8, 8, W - 8, H - 8, 12.0, 4.0, BRASS);
     StrokeRoundRect(image, 14, 14, W - 14, H - 14, 9.0, 1.5, SArtColor{0, 0, 0, 0.5f});
     DrawArtText(image, "Help", 0, 20, W, 40, SArtTextStyle{26, true, TEXT_COLOR, true});
+    DrawArtText(image,
+                "The help page tells every key and mouse move of the game and the rules of each game type. "
+                "\"Open help\" shows it in your web browser; it is the file Help/Help.htm in the game's folder, "
+                "which any browser opens.",
+                40, 80, W - 80, 120, SArtTextStyle{17, false, TEXT_COLOR, false});
+    DrawArtText(image, "While playing: F1 shows the rules of the game, Space pauses it, Esc leaves a mode.", 40, 210,
+                W - 80, 60, SArtTextStyle{17, false, TEXT_COLOR, false});
     return image;
 }
 
