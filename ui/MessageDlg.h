@@ -65,6 +65,8 @@ class CMsgSureDlg : public CMessageDlg
 public:
     CMsgSureDlg(CWnd* pParent, int nBackground);
     BOOL OnInitDialog() override;
+    /// A question stays until the player answers it: closing the window under it answers nothing.
+    void OnClose() override {}
 
 protected:
     CMsgSureDlg(CWnd* pParent, int nBackground, const char* szSound);
@@ -105,6 +107,8 @@ class CMsgDlg567 : public CMessageDlg
 {
 public:
     explicit CMsgDlg567(CWnd* pParent);
+    /// The question stays until the player answers it.
+    void OnClose() override {}
 };
 
 /// The exit choice: IDOK, IDCANCEL, or 4 from its third button.
@@ -114,6 +118,8 @@ public:
     explicit CMsgExitDlg(CWnd* pParent);
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    /// The choice stays until the player makes it.
+    void OnClose() override {}
     CHoverButton m_third;
 
 private:

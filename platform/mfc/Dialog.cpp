@@ -1,6 +1,7 @@
 #include "platform/mfc/Dialog.h"
 
 #include "platform/mfc/AfxResource.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/DebugLog.h"
@@ -103,6 +104,14 @@ CString WindowText(HWND hWnd)
     char sz[1024] = {};
     GetWindowText(hWnd, sz, static_cast<int>(sizeof sz));
     return CString(sz);
+}
+
+/// The main window of the calling thread (of the application, on a thread without one), null while
+/// it has no window.
+HWND HeldMainWindow()
+{
+    const CWnd* pMain = AfxGetMainWnd();
+    return pMain != nullptr && IsWindow(pMain->m_hWnd) ? pMain->m_hWnd : nullptr;
 }
 } // namespace
 
@@ -217,9 +226,14 @@ INT_PTR CDialog::DoModal()
 INT_PTR CDialog::DoModalIndirect(const SDialogTemplate& dialogTemplate)
 {
     const HWND hOwner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
-    const BOOL bOwnerWasDisabled = hOwner != nullptr ? EnableWindow(hOwner, FALSE) : TRUE;
+    // A dialog without a parent still holds the thread's main window, as the framework's dialogs
+    // do: that window takes no input, and no close, while the dialog runs over it in a window of
+    // its own.
+    const HWND hHeld = hOwner != nullptr ? hOwner : HeldMainWindow();
+    const BOOL bHeldWasDisabled = hHeld != nullptr ? EnableWindow(hHeld, FALSE) : TRUE;
     const HWND hFocusBefore = ::GetFocus();
     m_bEnded = false;
+    m_bClosedByOwner = false;
     m_nResult = IDCANCEL;
     const bool bCreated = CreateFromTemplate(dialogTemplate);
     if (bCreated)
@@ -236,13 +250,16 @@ INT_PTR CDialog::DoModalIndirect(const SDialogTemplate& dialogTemplate)
     }
     else
         m_nResult = -1;
-    if (hOwner != nullptr && !bOwnerWasDisabled)
-        EnableWindow(hOwner, TRUE);
+    if (hHeld != nullptr && !bHeldWasDisabled)
+        EnableWindow(hHeld, TRUE);
     // The window that had the keyboard before the dialog has it again, as after a modal dialog on
     // Windows; when that window is gone (another thread's, closed meanwhile), the owner has it.
     const HWND hFocusAfter = hFocusBefore != nullptr && IsWindow(hFocusBefore) ? hFocusBefore : hOwner;
     if (hFocusAfter != nullptr && IsWindow(hFocusAfter) && ::GetFocus() != hFocusAfter)
         ::SetFocus(hFocusAfter);
+    // A close that ended the dialog was the owner's: it goes on to the owner now that it takes input.
+    if (m_bClosedByOwner && hOwner != nullptr && IsWindow(hOwner))
+        PostCloseRequest(hOwner);
     // The log tells a script driving the dialog when it has gone and how it ended; it comes once the
     // owner takes input again, so that the script's next click or close reaches the owner.
     if (bCreated)
@@ -332,6 +349,12 @@ void CDialog::OnOK()
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
+void CDialog::OnClose()
+{
+    OnCancel();
+    m_bClosedByOwner = m_bEnded;
+}
+
 BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
 {
     CDataExchange dx(this, bSaveAndValidate);
@@ -378,7 +401,7 @@ LRESULT CDialog::WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam)
     }
     if (uMsg == WM_CLOSE)
     {
-        OnCancel();
+        OnClose();
         return 0;
     }
     return CWnd::WindowProc(uMsg, wParam, lParam);

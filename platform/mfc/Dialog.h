@@ -136,6 +136,11 @@ public:
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
+    /// The user closed the window the dialog is shown over (it takes the close while it holds that
+    /// window disabled): by default the dialog ends as its Cancel would, and once it has gone the
+    /// close goes on to that window, which may ask what it asks. A question the close must not
+    /// answer overrides this and does nothing.
+    virtual void OnClose();
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
     virtual void DoDataExchange(CDataExchange* pDX);
 
@@ -216,7 +221,8 @@ private:
     int m_nListRowPressed = -1;
     DWORD m_dwListPressed = 0;
     bool m_bEnded = false;
-    bool m_bShown = false; // from the end of WM_INITDIALOG to the end of the run
+    bool m_bClosedByOwner = false; // ended by a close of its owner, which gets the close once it has gone
+    bool m_bShown = false;         // from the end of WM_INITDIALOG to the end of the run
     int m_nResult = IDCANCEL;
     HWND m_hOverlayOwner = nullptr; // the window whose frames show this dialog (itself without an owner)
     std::vector<DWORD> m_aPixels;

@@ -1,5 +1,8 @@
 #include "platform/win32/WindowOverlay.h"
 
+#include "platform/win32/Messages.h"
+#include "platform/win32/WindowTable.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -126,6 +129,18 @@ HWND OverlayOwner(HWND hWnd)
             if (overlay.hWnd == hWnd && hOwner != hWnd)
                 return hOwner;
     return nullptr;
+}
+
+void PostCloseRequest(HWND hWnd)
+{
+    if (IsWindowEnabled(hWnd))
+    {
+        PostMessage(hWnd, WM_CLOSE, 0, 0);
+        return;
+    }
+    POINT ptAt;
+    if (const HWND hDialog = OverlayInputTarget(hWnd, &ptAt); hDialog != hWnd)
+        PostMessage(hDialog, WM_CLOSE, 0, 0);
 }
 
 void SetWindowOverlayListener(std::function<void(HWND hOwner)> listener)

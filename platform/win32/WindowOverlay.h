@@ -50,6 +50,11 @@ std::vector<SWindowOverlay> GetWindowOverlays(HWND hOwner);
 HWND OverlayInputTarget(HWND hOwner, POINT* pAt);
 /// The window whose frames show hWnd as an overlay, null when it is shown nowhere.
 HWND OverlayOwner(HWND hWnd);
+/// The user's close of a window: it goes to the window while the window takes input. A window that
+/// a modal dialog holds disabled ignores it, as on the desktop: the dialog shown over it takes it
+/// instead (as its Cancel would, CDialog), so the window is never closed under the dialog's modal
+/// loop; a disabled window without a dialog over it takes none.
+void PostCloseRequest(HWND hWnd);
 /// Shows the window's menu bar (replacing the one it had); a bar of no height removes it.
 void ShowWindowMenuBar(HWND hWnd, SWindowMenuBar bar);
 void RemoveWindowMenuBar(HWND hWnd);

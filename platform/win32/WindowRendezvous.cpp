@@ -3,6 +3,7 @@
 #include "platform/win32/DebugLog.h"
 #include "platform/win32/ExceptionFilter.h"
 #include "platform/win32/Messages.h"
+#include "platform/win32/WindowOverlay.h"
 #include "platform/win32/WindowTable.h"
 
 #include <algorithm>
@@ -262,7 +263,7 @@ void CListener::Answer(int fdListen, HWND hWnd)
     else if (strRequest == REQUEST_CLOSE)
     {
         OutputDebugString("Another program asked to close the window\n");
-        PostMessage(hWnd, WM_CLOSE, 0, 0);
+        PostCloseRequest(hWnd);
         WriteAll(fd, REPLY_OK);
     }
     ::close(fd);

@@ -81,6 +81,19 @@ struct SDialogRow
     const char* szNotLogged;                         // a line it does not hold, or null
 };
 
+/// The settings of a run whose dialogs a script opens: nine-ball in a window of the frame's size,
+/// in which the clicks are measured, after an intro over in a few frames (no blink, no fade). The
+/// settings file's path.
+std::string PrepareDialogRun(const CProgramRun& run)
+{
+    const std::string strIni = (run.Program() / "Vorn.ini").string();
+    WritePrivateProfileString("Intro", "Blink lamp", "", strIni.c_str());
+    WritePrivateProfileString("Intro", "Increase time", "0", strIni.c_str());
+    WritePrivateProfileString("Settings", "GameType", "9", strIni.c_str());
+    WritePrivateProfileString("Settings", "FullScreen", "0", strIni.c_str());
+    return strIni;
+}
+
 /// A row is listed by its name.
 void PrintTo(const SDialogRow& row, std::ostream* pOut) { *pOut << row.szName; }
 
@@ -222,6 +235,47 @@ std::vector<SDialogRow> DialogRows()
     };
 }
 
+TEST(ProgramDialogsTest, ClosingTheWindowEndsTheDialogOverItThenAsksToLeaveAndNeverAnswersAQuestion)
+{
+    struct SCase
+    {
+        const char* szName;
+        std::string strScript;
+        std::vector<std::string> aLogged; // in order
+        const char* szNotLogged;          // a line the log does not hold, or null
+    };
+    const std::string strLeave = "dialog +1 close\nanswer ok\n";
+    const SCase aCases[] = {
+        {"the options: Cancel, then the quit question",
+         MenuRow(BAR_ELEMENT_FIRST_ROW + 2, 16) + strLeave,
+         {"Widgets: panel command 31", "Dialog 231: ended with 2", "Do you really want to quit?"},
+         nullptr},
+        {"the rules card: closed, then the quit question",
+         AT_REST + std::string("after 0 key press F1\n") + strLeave,
+         {"Rules asked for", "Dialog 299: ended with 2", "Do you really want to quit?"},
+         nullptr},
+        // The question stays for the player's own answer: Enter, a new game, whose start screen is
+        // left with Escape.
+        {"the new-game question: still asking",
+         AT_REST + std::string("after 0 key press F2\ndialog +1 close\nafter 0 key press Return\n"
+                               "dialog +1 key press Escape\n"),
+         {"Dialog 299: ended with 1", "Start screen: ended with 2"},
+         "Do you really want to quit?"},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        CProgramRun run(VORN_GAME_DIR "/Vorn", VORN_GAME_DIR);
+        PrepareDialogRun(run);
+        ASSERT_EQ(0, run.Run(c.strScript)) << run.Log();
+        EXPECT_TRUE(HasLinesInOrder(run.Log(), c.aLogged)) << run.Log();
+        if (c.szNotLogged != nullptr)
+        {
+            EXPECT_EQ(std::string::npos, run.Log().find(c.szNotLogged)) << run.Log();
+        }
+    }
+}
+
 /// One run of the program a dialog; ctest runs the dialogs side by side as its load allows.
 class ProgramDialogTest : public ::testing::TestWithParam<SDialogRow>
 {
@@ -235,13 +289,7 @@ TEST_P(ProgramDialogTest, OpensOverTheGameTakesItsClicksAndClosesWithEscape)
     const std::filesystem::path png = frames / (std::string(row.szName) + ".png");
     std::filesystem::remove(png);
     CProgramRun run(VORN_GAME_DIR "/Vorn", VORN_GAME_DIR);
-    const std::string strIni = (run.Program() / "Vorn.ini").string();
-    // The intro is over in a few frames: no blink and no fade.
-    WritePrivateProfileString("Intro", "Blink lamp", "", strIni.c_str());
-    WritePrivateProfileString("Intro", "Increase time", "0", strIni.c_str());
-    WritePrivateProfileString("Settings", "GameType", "9", strIni.c_str());
-    // The clicks are measured in the window of the frame's size.
-    WritePrivateProfileString("Settings", "FullScreen", "0", strIni.c_str());
+    const std::string strIni = PrepareDialogRun(run);
     for (const auto& [szKey, nValue] : row.aBefore)
         WritePrivateProfileString("Settings", szKey, std::to_string(nValue).c_str(), strIni.c_str());
     for (const auto& [szFile, strBytes] : row.aFiles)
@@ -435,23 +483,30 @@ TEST(ProgramDialogsTest, AResumedPyramidMatchEndsWithItsResultTheMatchWonAndTheN
 }
 } // namespace
 
-TEST(ProgramDialogsTest, ClosingTheWindowAtTheNewGameQuestionClosesTheQuestionAndTheProgramEndsSoundly)
+TEST(ProgramDialogsTest, ClosingTheWindowAtTheNewGameQuestionLeavesTheQuestionUpAndTheProgramEndsSoundly)
 {
-    // The window that the match's end question holds takes no close: the question does, declined as
-    // by Escape, and the game goes on until the window is closed again and the quit agreed to.
+    // The window that the match's end question holds takes no close, and the question answers
+    // nothing to it: it stays up until the player declines it, and the game goes on until the window
+    // is closed again and the quit agreed to.
     CProgramRun run(VORN_GAME_DIR "/Vorn", VORN_GAME_DIR);
     WritePyramidMatchBall(run.Program() / "Saved" / "lastgame", {0, 10, 60});
     const std::string strIni = (run.Program() / "Vorn.ini").string();
     for (const auto& [szKey, szValue] : {std::pair{"GameType", "33"}, std::pair{"Games Goal", "1"},
                                          std::pair{"AI Default Level", "3"}, std::pair{"OverHead View", "0"}})
         WritePrivateProfileString("Settings", szKey, szValue, strIni.c_str());
-    // The result and the match lost closed with Escape, then the window closed at the question.
+    // The result and the match won closed with Escape, then the window closed at the question and
+    // the question, still up, declined with Escape (the close and the key reach it in that order).
     ASSERT_EQ(0, run.Run("boxes shown\nseen Game: resumed\ndialog +1 key press Escape\ndialog +1 key press "
-                         "Escape\ndialog +1 close\nseen Dialog 299: ended with 2\n" +
+                         "Escape\ndialog +1 close\nafter 0 key press Escape\n"
+                         "seen Dialog 299: ended with 2\n" +
                          std::string(CLOSE)))
         << run.Log();
     const std::string strLog = run.Log();
-    EXPECT_TRUE(HasLinesInOrder(strLog, {"Game: the match has ended", "Dialog 299: ended with 2"})) << strLog;
+    EXPECT_TRUE(HasLinesInOrder(
+        strLog, {"Game: the match has ended", "Dialog 299: ended with 2", "Do you really want to quit?"}))
+        << strLog;
+    // Only the last close asked whether to leave: the one at the question went nowhere.
+    EXPECT_EQ(strLog.find("Do you really want to quit?"), strLog.rfind("Do you really want to quit?")) << strLog;
     EXPECT_EQ(std::string::npos, strLog.find("ERROR: AddressSanitizer")) << strLog;
     // The settings were saved whole at the end, with the resumed game's pyramid.
     EXPECT_EQ(GAME_PYRAMID, static_cast<int>(GetPrivateProfileInt("Settings", "GameType", -1, strIni.c_str())));

@@ -7,6 +7,7 @@
 #include "platform/TempFolder.h"
 #include "platform/dx/DirectDraw.h"
 #include "platform/mfc/AfxResource.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Desktop.h"
 #include "platform/win32/KeyState.h"
@@ -143,6 +144,7 @@ public:
     std::function<void(CTestDialog&)> m_fnUser;
     std::function<void()> m_fnOnOk;
     std::function<void()> m_fnShown; // run by WM_APP, once the dialog is on its surface
+    bool m_bRefuseClose = false;     // a question that the close must not answer
     int m_nNumber = 7;
     int m_nCheck = BST_CHECKED;
     float m_fValue = 1.5f;
@@ -187,6 +189,11 @@ public:
         if (LOWORD(static_cast<DWORD>(wParam)) == IDOK && m_fnOnOk)
             m_fnOnOk();
         return CDialog::OnCommand(wParam, lParam);
+    }
+    void OnClose() override
+    {
+        if (!m_bRefuseClose)
+            CDialog::OnClose();
     }
     LRESULT WindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) override
     {
@@ -369,6 +376,44 @@ TEST_F(DialogTest, AQuitRequestEndsTheDialogAndReachesTheOuterLoop)
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(WM_QUIT, msg.message);
     EXPECT_EQ(3u, msg.wParam);
+}
+
+TEST_F(DialogTest, TheOwnersCloseEndsTheDialogFirstAndThenReachesTheOwnerUnlessTheDialogRefusesIt)
+{
+    struct SCase
+    {
+        const char* szName;
+        bool bOwned;       // shown over the owner, else in a window of its own
+        bool bRefuses;     // a question that the close must not answer
+        INT_PTR nResult;   // after the close, Enter is pressed
+        bool bOwnerClosed; // the owner gets the close once the dialog has gone
+    };
+    const SCase aCases[] = {
+        {"over its owner: its Cancel, then the owner's close", true, false, IDCANCEL, true},
+        {"a question: the close answers nothing", true, true, IDOK, false},
+        {"in a window of its own: the main window is held and takes no close", false, false, IDOK, false},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        CWinApp app;
+        app.m_pMainWnd = &m_owner;
+        CTestDialog dlg(IDD_TEST, c.bOwned ? &m_owner : nullptr);
+        dlg.m_bRefuseClose = c.bRefuses;
+        bool bHeld = false;
+        dlg.m_fnShown = [&]
+        {
+            bHeld = !IsWindowEnabled(m_hOwner);
+            PostCloseRequest(m_hOwner);
+            dlg.Key(VK_RETURN);
+        };
+        EXPECT_EQ(c.nResult, Run(dlg, [](CTestDialog& d) { ::PostMessage(d.m_hWnd, WM_APP, 0, 0); }));
+        EXPECT_TRUE(bHeld) << "the main window takes no input while the dialog runs";
+        EXPECT_TRUE(IsWindowEnabled(m_hOwner));
+        MSG msg;
+        EXPECT_EQ(c.bOwnerClosed, PeekMessage(&msg, m_hOwner, WM_CLOSE, WM_CLOSE, PM_REMOVE) != FALSE);
+        app.m_pMainWnd = nullptr;
+    }
 }
 
 TEST_F(DialogTest, TheDialogDrawsItselfOnItsOwnSurface)
