@@ -3,13 +3,14 @@
 #include "foundation/ErrorBox.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/Dialog.h"
-#include "ui/GameWidgets.h"
+#include "platform/mfc/WinApp.h"
 
 int RunGameDialog(CDialog& dlg, int nResource)
 {
-    // The bar's pop-up menu closes and the corner panels and side bars go before a dialog.
-    CWidget::ClearMenuOpen();
-    HideCornerPanelsAndBars();
+    // The frame leaves its modes as its dialogs disable it; one that is not their owner (a match's
+    // result has none) is told so all the same.
+    if (CWnd* pMain = AfxGetMainWnd(); pMain != nullptr)
+        pMain->SendMessage(WM_CANCELMODE);
     const INT_PTR nResult = dlg.DoModal();
     if (nResult != -1)
         return static_cast<int>(nResult);

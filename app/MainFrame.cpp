@@ -212,6 +212,7 @@ const SMessageMap* CMainFrame::GetThisMessageMap()
         MapMessage<&CMainFrame::OnPaint>(WM_PAINT),
         MapMessage<&CMainFrame::OnSysCommand>(WM_SYSCOMMAND),
         MapMessage<&CMainFrame::OnKillFocus>(WM_KILLFOCUS),
+        MapMessage<&CMainFrame::OnCancelMode>(WM_CANCELMODE),
         MapMessage<&CMainFrame::OnSetFocus>(WM_SETFOCUS),
         MapMessage<&CMainFrame::OnActivateApp>(WM_ACTIVATEAPP),
         MapMessage<&CMainFrame::OnShotOutcome>(FLOW_MSG_MATCH_PROGRESS),
@@ -524,6 +525,14 @@ void CMainFrame::OnSysCommand(UINT nID, LPARAM)
     if ((nID & 0xFFF0) == SC_SCREENSAVE)
         return;
     Default();
+}
+
+void CMainFrame::OnCancelMode()
+{
+    // The dialog shows over the frame last drawn, and no frame is drawn while it is up: that one
+    // is drawn again without the menu.
+    if (PutWidgetsAwayForDialog())
+        Render3DFrame();
 }
 
 void CMainFrame::OnKillFocus(CWnd*)

@@ -627,6 +627,9 @@ protected:
     void OnPaint();
     void OnSysCommand(UINT nID, LPARAM lParam);
     void OnKillFocus(CWnd* pNewWnd);
+    /// A dialog disables the frame as it opens over it, whoever opened it: the widgets are put
+    /// away, the frame under the dialog drawn without them.
+    void OnCancelMode();
     /// What the mouse holds lets go: the widgets' presses and drags, the power control, the cue
     /// drawn back (at rest again).
     void ReleaseMouseHolds();

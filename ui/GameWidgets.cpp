@@ -41,3 +41,11 @@ void HideCornerPanelsAndBars()
         if (pWidget->IsVisible())
             pWidget->Hide();
 }
+
+bool PutWidgetsAwayForDialog()
+{
+    const bool bMenuWasOpen = CWidget::IsMenuOpen() != FALSE;
+    CWidget::ClearMenuOpen();
+    HideCornerPanelsAndBars();
+    return bMenuWasOpen;
+}

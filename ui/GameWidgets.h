@@ -25,3 +25,6 @@ void PlaceGameWidgets(const RECT& rcClient);
 /// The corner panels and the side bars hidden where they are shown: a shot or a dialog takes
 /// the screen.
 void HideCornerPanelsAndBars();
+/// A dialog takes over from the game: the control bar's pop-up menu closes (it stays closed after
+/// the dialog) and the corner panels and side bars go. True when the menu was open.
+bool PutWidgetsAwayForDialog();

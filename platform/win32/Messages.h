@@ -36,6 +36,9 @@ inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
+/// Sent to a window being disabled (a modal dialog taking over from it): it leaves any mode of its
+/// own it was in, a menu of its own open among them.
+inline constexpr UINT WM_CANCELMODE = 0x001F;
 /// wParam: the window under the cursor; lParam: the hit-test code (low word) and the mouse message.
 inline constexpr UINT WM_SETCURSOR = 0x0020;
 /// Hit-test codes (WM_NCHITTEST's answer): no part of the window, its client area, its menu bar.

@@ -701,6 +701,8 @@ void SetNextWindowProc(WNDPROC pProc) { t_pNextProc = pProc; }
 
 BOOL EnableWindow(HWND hWnd, BOOL bEnable)
 {
+    if (!bEnable && IsWindowEnabled(hWnd))
+        SendMessage(hWnd, WM_CANCELMODE, 0, 0);
     const DWORD dwStyle = static_cast<DWORD>(GetWindowLong(hWnd, GWL_STYLE));
     SetWindowLong(hWnd, GWL_STYLE, static_cast<LONG>(bEnable ? dwStyle & ~WS_DISABLED : dwStyle | WS_DISABLED));
     return (dwStyle & WS_DISABLED) != 0 ? TRUE : FALSE;

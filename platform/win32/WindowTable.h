@@ -102,6 +102,7 @@ BOOL IsIconic(HWND hWnd);
 BOOL IsWindowVisible(HWND hWnd);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 /// Enables or disables a window (a disabled one takes no input); nonzero when it was disabled before.
+/// A window being disabled is sent WM_CANCELMODE first.
 BOOL EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL IsWindowEnabled(HWND hWnd);
 BOOL UpdateWindow(HWND hWnd);

@@ -208,6 +208,16 @@ public:
     }
 };
 
+/// How often the dialogs' owner was told to leave its modes (WM_CANCELMODE).
+int s_nOwnerCancelModes = 0;
+
+LRESULT OwnerProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_CANCELMODE)
+        ++s_nOwnerCancelModes;
+    return DefWindowProc(hWnd, uMsg, wParam, lParam);
+}
+
 class DialogTest : public CGdiFixture
 {
 protected:
@@ -223,7 +233,7 @@ protected:
         ASSERT_NE(nullptr, m_hModule);
         AfxSetResourceHandle(m_hModule);
         WNDCLASS wc;
-        wc.lpfnWndProc = &DefWindowProc;
+        wc.lpfnWndProc = &OwnerProc;
         wc.lpszClassName = "DialogTestOwner";
         RegisterClass(&wc);
         m_hOwner =
@@ -258,6 +268,30 @@ TEST_F(DialogTest, AMissingTemplateShowsNothing)
     EXPECT_EQ(-1, Run(dlg, [&](CTestDialog&) { bInit = true; }));
     EXPECT_FALSE(bInit);
     EXPECT_TRUE(IsWindowEnabled(m_hOwner));
+}
+
+TEST_F(DialogTest, TheOwnerIsToldOnceToLeaveItsModesWhenTheDialogTakesOverFromIt)
+{
+    s_nOwnerCancelModes = 0;
+    CTestDialog dlg(IDD_TEST, &m_owner);
+    int nToldAtInit = -1;
+    BOOL bEnabledAtInit = TRUE;
+    Run(dlg,
+        [&](CTestDialog& d)
+        {
+            nToldAtInit = s_nOwnerCancelModes;
+            bEnabledAtInit = IsWindowEnabled(m_hOwner);
+            d.Key(VK_ESCAPE);
+        });
+    EXPECT_EQ(1, nToldAtInit);
+    EXPECT_FALSE(bEnabledAtInit);
+    EXPECT_TRUE(IsWindowEnabled(m_hOwner));
+    EXPECT_EQ(1, s_nOwnerCancelModes) << "enabled again, it is told nothing";
+    // A window disabled already is not told again.
+    EnableWindow(m_hOwner, FALSE);
+    EnableWindow(m_hOwner, FALSE);
+    EnableWindow(m_hOwner, TRUE);
+    EXPECT_EQ(2, s_nOwnerCancelModes);
 }
 
 TEST_F(DialogTest, TypedNumberAndSpaceOnTheCheckBoxComeBackThroughEnter)
