@@ -19,6 +19,7 @@
 #include "media/DirectInputDevices.h"
 #include "platform/mfc/AfxResource.h"
 #include "platform/win32/Clock.h"
+#include "platform/win32/DebugLog.h"
 #include "platform/win32/KeyState.h"
 #include "platform/win32/Modules.h"
 #include "render/D3DFramework.h"
@@ -45,6 +46,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <string>
 
 VORN_GLOBAL_ROW(GLOBAL_ROW_FRAME_RATE_STAT) CRunningStat g_FrameRateStat;
 VORN_GLOBAL_ROW_BUILT(GLOBAL_ROW_FRAME_RATE_STAT);
@@ -288,6 +290,24 @@ void DrawPluginCanvasText(void* pCanvas, const char* szText, const SPluginRect* 
     DrawPanelText(canvas.hDC, canvas.hFont, PluginColour(dwColour), szText, CanvasRect(canvas, pRect), nFormat);
 }
 
+/// Where a one-line text of the extent drawn centred at the top of a panel at (x, y) of the width
+/// lies.
+RECT CentredTextRect(LONG x, LONG y, LONG nWidth, SIZE sizeText)
+{
+    const LONG nLeft = x + (nWidth - sizeText.cx) / 2;
+    return RECT{nLeft, y, nLeft + sizeText.cx, y + sizeText.cy};
+}
+
+/// A text's extent when drawn on the context in its font (one line, or broken as nFormat says in
+/// the width of rc), at rc's top left.
+RECT MeasureTextRect(HDC hDC, HFONT hFont, const char* szText, RECT rc, UINT nFormat)
+{
+    const HGDIOBJ hOld = SelectObject(hDC, hFont);
+    DrawText(hDC, szText, -1, &rc, nFormat | DT_CALCRECT);
+    SelectObject(hDC, hOld);
+    return rc;
+}
+
 /// Copies a panel surface's part of the given size onto the back buffer with its colour key.
 void BlitPanel(CDirectDrawSurface* pPanel, LONG x, LONG y, SIZE size)
 {
@@ -481,8 +501,9 @@ void CMainFrame::DrawMatchTitle()
     }
     RECT rcPanel;
     GetPanelRect(rcPanel);
-    BlitPanel(hud.m_apSurfaces[HUD_TITLE].get(), DesignX(rcPanel, HUD_TITLE_AT.x), rcPanel.top + HUD_TITLE_AT.y,
-              hud.m_sizeTitle);
+    const LONG x = DesignX(rcPanel, HUD_TITLE_AT.x), y = rcPanel.top + HUD_TITLE_AT.y;
+    BlitPanel(hud.m_apSurfaces[HUD_TITLE].get(), x, y, hud.m_sizeTitle);
+    NoteHudText("title", CentredTextRect(x, y, hud.m_sizeTitle.cx, hud.m_sizeTitleText));
 }
 
 bool CMainFrame::PaintTitle(const CString& strTitle)
@@ -492,6 +513,7 @@ bool CMainFrame::PaintTitle(const CString& strTitle)
     hud.m_font.SaveLogFont(saved);
     hud.m_font.SetHeavy16();
     SIZE need = MeasureText(hud.m_apSurfaces[HUD_TITLE].get(), hud.m_font, strTitle);
+    hud.m_sizeTitleText = need;
     need.cx = std::max(need.cx, HUD_BANNER_SIZE.cx);
     need.cy = std::max(need.cy, HUD_BANNER_SIZE.cy);
     CDirectDrawSurface* pSurface = EnsurePanelSurface(hud.m_apSurfaces[HUD_TITLE], hud.m_sizeTitle, need);
@@ -555,8 +577,9 @@ void CMainFrame::PaintBanner(const CString& strText)
 {
     CFrameHud& hud = GetHud();
     const SWidgetFrame frame = GetWidgetFrame();
-    SIZE need = MeasureText(EnsurePanelSurface(hud.m_apSurfaces[HUD_BANNER], hud.m_sizeBanner, HUD_BANNER_SIZE),
-                            hud.m_font, strText);
+    const SIZE sizeText = MeasureText(
+        EnsurePanelSurface(hud.m_apSurfaces[HUD_BANNER], hud.m_sizeBanner, HUD_BANNER_SIZE), hud.m_font, strText);
+    SIZE need = sizeText;
     need.cx = std::max(need.cx, HUD_BANNER_SIZE.cx);
     need.cy = std::max(need.cy, HUD_BANNER_SIZE.cy);
     CDirectDrawSurface* pSurface = EnsurePanelSurface(hud.m_apSurfaces[HUD_BANNER], hud.m_sizeBanner, need);
@@ -577,6 +600,7 @@ void CMainFrame::PaintBanner(const CString& strText)
     DrawPanelText(hDC, hud.m_font, HUD_TEXT_COLOUR, strText, rcSurface, DT_CENTER | DT_SINGLELINE | DT_NOCLIP);
     pSurface->ReleaseDC(hDC);
     frame.pBackBuffer->Blt(&rcFrame, pSurface, &rcSurface, DDBLT_WAIT, nullptr);
+    NoteHudText("banner", CentredTextRect(x, y, hud.m_sizeBanner.cx, sizeText));
 }
 
 void CMainFrame::DrawGamePanels(const RECT& rcArea)
@@ -642,6 +666,8 @@ void CMainFrame::DrawScorePanel(const CPlayer& player, bool bCurrent, const RECT
     DrawPanelText(dc.GetDC(), hud.m_font, HUD_TEXT_COLOUR, strLeft, rcLeft, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
     DrawPanelText(dc.GetDC(), hud.m_font, HUD_TEXT_COLOUR, strRight, rcRight, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     hud.m_font.RestoreLogFont(saved);
+    NoteHudText("score", rcLeft);
+    NoteHudText("games", rcRight);
 }
 
 void CMainFrame::DrawPluginScorePanels(CPluginGame& game, const RECT& rcArea)
@@ -658,6 +684,7 @@ void CMainFrame::DrawPluginScorePanels(CPluginGame& game, const RECT& rcArea)
         const LONG x = nPlayer == 0 ? rcArea.left : rcArea.right - size.cx;
         const LONG y = rcArea.bottom - size.cy;
         BlitPanel(hud.m_apSurfaces[HUD_PLUGIN_SCORE1 + nPlayer].get(), x, y, size);
+        NoteHudText("score", RECT{x, y, x + size.cx, y + size.cy});
         if (nBall >= 0)
             DrawBallIcon(nPlayer, nBall, x + PLUGIN_ICON_OFFSET, y + size.cy / 2, NO_TURN, PLUGIN_ICON_DIAMETER);
     }
@@ -739,6 +766,7 @@ void CMainFrame::DrawLightLabel()
     const RECT rcLabel{rcView.left + LIGHT_LABEL_LEFT, rcView.bottom - LIGHT_LABEL_HEIGHT, rcView.right, rcView.bottom};
     DrawPanelText(dc.GetDC(), GetHud().m_font, LIGHT_LABEL_COLOUR, pLamp->m_strName.c_str(), rcLabel,
                   DT_LEFT | DT_BOTTOM | DT_SINGLELINE);
+    NoteHudText("light", rcLabel);
 }
 
 void CMainFrame::DrawBallLabel()
@@ -876,10 +904,14 @@ void CMainFrame::DrawFrameRate()
         return;
     if (hud.m_rate.Tick(timeGetTime()))
         PaintFrameRateNumber();
+    // The counter shows once it has measured a rate.
+    if (*hud.m_rate.GetText() == '\0')
+        return;
     RECT rcPanel;
     GetPanelRect(rcPanel);
-    const LONG x = rcPanel.left + (rcPanel.right - rcPanel.left - HUD_RATE_SIZE.cx) / 2;
-    BlitPanel(pSurface.get(), x, rcPanel.top + 2, HUD_RATE_SIZE);
+    const LONG x = DesignX(rcPanel, HUD_RATE_AT.x), y = rcPanel.top + HUD_RATE_AT.y;
+    BlitPanel(pSurface.get(), x, y, HUD_RATE_SIZE);
+    NoteHudText("frame rate", RECT{x, y, x + HUD_RATE_SIZE.cx, y + HUD_RATE_SIZE.cy});
 }
 
 bool CMainFrame::StartFrameRate()
@@ -927,17 +959,19 @@ void CMainFrame::CountTimingFrame()
     if (!hud.m_bTimingStarted)
     {
         hud.m_bTimingStarted = true;
+        hud.m_bTimingSampled = false;
         hud.m_dwTimingStart = dwNow;
         hud.m_nTimingFrames = 0;
         return;
     }
     if (++hud.m_nTimingFrames < g_FrameRateStat.GetSampleInterval())
         return;
-    // A count that took no measurable time gives no sample.
-    if (const DWORD dwElapsed = dwNow - hud.m_dwTimingStart; dwElapsed > 0)
+    // A count that took no measurable time gives no sample, and a statistic switched off takes none.
+    if (const DWORD dwElapsed = dwNow - hud.m_dwTimingStart; dwElapsed > 0 && g_FrameRateStat.IsEnabled() != 0)
     {
         g_FrameRateStat.AddSample(hud.m_nTimingFrames * 1000.0 / dwElapsed);
         g_FrameRateStat.Format();
+        hud.m_bTimingSampled = true;
     }
     hud.m_nTimingFrames = 0;
     hud.m_dwTimingStart = dwNow;
@@ -945,13 +979,21 @@ void CMainFrame::CountTimingFrame()
 
 void CMainFrame::DrawTimingText()
 {
+    // The statistic's text has figures once it took a sample of this run.
+    CFrameHud& hud = GetHud();
     CSurfaceDC dc(GetWidgetFrame().pDevice);
-    if (!dc)
+    if (!hud.m_bTimingSampled || !dc)
         return;
+    // Its place: right of the mode's help under the top panel, clear of the centred messages.
     RECT rcPanel;
     GetPanelRect(rcPanel);
     const CString strText = g_FrameRateStat.GetName();
-    DrawPanelText(dc.GetDC(), GetHud().m_font, TIMING_COLOUR, strText, rcPanel, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    RECT rc = MeasureTextRect(dc.GetDC(), hud.m_font, strText, RECT{0, 0, 0, 0}, DT_SINGLELINE);
+    const LONG nWidth = rc.right - rc.left, nHeight = rc.bottom - rc.top;
+    rc = RECT{rcPanel.right - NOTICE_LEFT - nWidth, rcPanel.top + NOTICE_TOP, rcPanel.right - NOTICE_LEFT,
+              rcPanel.top + NOTICE_TOP + nHeight};
+    DrawPanelText(dc.GetDC(), hud.m_font, TIMING_COLOUR, strText, rc, DT_LEFT | DT_TOP | DT_SINGLELINE);
+    NoteHudText("timing", rc);
 }
 
 void CMainFrame::DrawTextMessage()
@@ -964,7 +1006,9 @@ void CMainFrame::DrawTextMessage()
         return;
     RECT rcPanel;
     GetPanelRect(rcPanel);
-    PaintTextMessage(dc.GetDC(), GetHud().m_font, rcPanel, szText);
+    // The paused picture holds the view's middle: a message goes under it.
+    const RECT rcPaused = g_pausedPanel.IsVisible() ? g_pausedPanel.m_rcScreen : RECT{};
+    NoteHudText("message", PaintTextMessage(dc.GetDC(), GetHud().m_font, rcPanel, szText, rcPaused));
 }
 
 void CMainFrame::DrawNotices()
@@ -999,6 +1043,7 @@ void CMainFrame::DrawNotices()
     for (const CString& strLine : lines)
     {
         DrawPanelText(dc.GetDC(), font, NOTICE_COLOUR, strLine, rcLine, DT_LEFT | DT_TOP | DT_SINGLELINE);
+        NoteHudText("notice", MeasureTextRect(dc.GetDC(), font, strLine, rcLine, DT_LEFT | DT_TOP | DT_SINGLELINE));
         rcLine.top += NOTICE_LINE;
         rcLine.bottom += NOTICE_LINE;
     }
@@ -1163,12 +1208,37 @@ void CMainFrame::DrawScene(int nFlags)
 void CMainFrame::PaintScenePlan(const SScenePlan& plan, int nFlags)
 {
     CFrameHud& hud = GetHud();
+    hud.m_aTexts.clear();
     for (const ESceneStep step : plan.Get())
     {
         if (hud.m_pDrawLog != nullptr)
             hud.m_pDrawLog->push_back(step);
         PaintSceneStep(step, nFlags);
     }
+    LogHudTexts();
+}
+
+void CMainFrame::NoteHudText(const char* szKind, const RECT& rc)
+{
+    if (rc.right > rc.left && rc.bottom > rc.top)
+        GetHud().m_aTexts.push_back(SHudText{szKind, rc});
+}
+
+void CMainFrame::LogHudTexts()
+{
+    CFrameHud& hud = GetHud();
+    if (hud.m_aTexts == hud.m_aLoggedTexts)
+        return;
+    hud.m_aLoggedTexts = hud.m_aTexts;
+    std::string strLine = hud.m_aTexts.empty() ? "Hud: no texts" : "Hud: texts";
+    for (std::size_t i = 0; i < hud.m_aTexts.size(); ++i)
+    {
+        const SHudText& text = hud.m_aTexts[i];
+        strLine += (i == 0 ? " " : "; ") + std::string(text.szKind) + " " + std::to_string(text.rc.left) + " " +
+                   std::to_string(text.rc.top) + " " + std::to_string(text.rc.right) + " " +
+                   std::to_string(text.rc.bottom);
+    }
+    OutputDebugString((strLine + "\n").c_str());
 }
 
 void CMainFrame::PaintSceneStep(ESceneStep step, int nFlags)
@@ -1270,7 +1340,10 @@ void CMainFrame::DrawWidgets()
 {
     SyncControlBar();
     if (g_pausedPanel.IsVisible())
+    {
         g_pausedPanel.Draw(0);
+        NoteHudText("paused", g_pausedPanel.m_rcScreen);
+    }
     g_controlBar.Draw(0);
     g_topPanel.Draw(0);
 }

@@ -12,6 +12,7 @@
 #include "ui/SceneOrder.h"
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 /// The panel loader's errors: the scene text's objects or table cannot be read.
@@ -47,10 +48,25 @@ inline constexpr LONG HUD_DESIGN_WIDTH = 812;
 inline constexpr SIZE HUD_BANNER_SIZE{288, 38};
 inline constexpr POINT HUD_BANNER_AT{311, 4};
 inline constexpr POINT HUD_TITLE_AT{124, 3};
-/// The frame-rate counter's surface, pixels.
+/// The frame-rate counter's surface, pixels, and its place at the top panel's left end, left of
+/// where the title's text can reach.
 inline constexpr SIZE HUD_RATE_SIZE{108, 20};
+inline constexpr POINT HUD_RATE_AT{10, 2};
 /// A plug-in game's score panel before it asks for more: a score panel's width, 16 high.
 inline constexpr SIZE HUD_PLUGIN_PANEL_SIZE{109, 16};
+
+/// A text the display drew in a frame, and where: its kind ("title", "banner", "message" and the
+/// others) and its rectangle in the view. Each text has a place of its own, which no other covers.
+struct SHudText
+{
+    const char* szKind;
+    RECT rc;
+    bool operator==(const SHudText& other) const
+    {
+        return std::string_view(szKind) == other.szKind && rc.left == other.rc.left && rc.top == other.rc.top &&
+               rc.right == other.rc.right && rc.bottom == other.rc.bottom;
+    }
+};
 
 class CFrameHud
 {
@@ -66,12 +82,14 @@ public:
     CFrameRateCounter m_rate;
     LONG m_nRateNumberLeft = 0;    // where the frame-rate number starts in its surface
     bool m_bTimingStarted = false; // a timing run's frames are being counted
+    bool m_bTimingSampled = false; // the statistic took a sample of this run: its text has figures
     int m_nTimingFrames = 0;       // frames counted towards its next sample
     DWORD m_dwTimingStart = 0;     // when that count began
     std::array<SIZE, 2> m_asizePlugin{HUD_PLUGIN_PANEL_SIZE, HUD_PLUGIN_PANEL_SIZE};
     bool m_bTitleDirty = true;
-    CString m_strTitle;    // the text the title's surface shows
-    LONG m_nPanelBand = 0; // height of the black band ClearPanel fills at the bottom
+    CString m_strTitle;         // the text the title's surface shows
+    SIZE m_sizeTitleText{0, 0}; // its extent
+    LONG m_nPanelBand = 0;      // height of the black band ClearPanel fills at the bottom
     CBallPainter m_iconPainter;
     CBallLabel m_ballLabel;      // the number of the ball to play, over the ball
     bool m_bPathMarks = false;   // the marks at the predicted paths' ends are lit
@@ -80,6 +98,8 @@ public:
     CString m_strWatermark = WATERMARK_PICTURE;    // the picture the watermark shows
     CString m_strTrophy;                           // the medal the trophy shows
     std::vector<ESceneStep>* m_pDrawLog = nullptr; // test seam: every step painted is appended
+    std::vector<SHudText> m_aTexts;                // the texts drawn in the frame being painted
+    std::vector<SHudText> m_aLoggedTexts;          // those the debug log named last
 };
 
 /// The frame-rate statistic of a timing run (nothing enables it yet); the window's creation resets

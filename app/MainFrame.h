@@ -941,6 +941,11 @@ private:
     void DrawTextMessage();
     /// The mode's one-line help and the respot notice under the turn banner.
     void DrawNotices();
+    /// Notes a text the frame being painted shows, and where.
+    void NoteHudText(const char* szKind, const RECT& rc);
+    /// The frame's texts, in the debug log when they are not those of the frame before: "Hud: texts
+    /// <kind> <left> <top> <right> <bottom>; ..." (or "Hud: no texts").
+    void LogHudTexts();
     void DrawBallIcon(int nSlot, int nBall, LONG x, LONG y, const float afAngles[3], float fDiameter);
     void PaintSceneStep(ESceneStep step, int nFlags);
     /// The frame's field of view: wide while X is held (not in a mouse stroke), in the top view and

@@ -10,6 +10,7 @@ namespace
 {
 constexpr COLORREF MESSAGE_COLOUR = RGB(250, 250, 250);
 constexpr LONG MESSAGE_SIDE_MARGIN = 40; // pixels left and right of the text box
+constexpr LONG MESSAGE_BELOW_GAP = 8;    // pixels between a picture and a message moved below it
 } // namespace
 
 CTextMessage::CTextMessage(const char* szText, const char* szSpeech, DWORD dwDuration, DWORD dwDismissable)
@@ -92,10 +93,10 @@ const char* CTextMessages::GetHeadText() const
     return m_queue.empty() ? nullptr : m_queue.front().m_strText.GetString();
 }
 
-void PaintTextMessage(HDC hDC, CPanelFont& font, const RECT& rcPanel, const char* szText)
+RECT PaintTextMessage(HDC hDC, CPanelFont& font, const RECT& rcPanel, const char* szText, const RECT& rcTaken)
 {
     if (hDC == nullptr || szText == nullptr)
-        return;
+        return RECT{};
     const LONG nPanelWidth = rcPanel.right - rcPanel.left;
     const LONG nPanelHeight = rcPanel.bottom - rcPanel.top;
     const LONG nInsetY = nPanelHeight / 8;
@@ -114,6 +115,8 @@ void PaintTextMessage(HDC hDC, CPanelFont& font, const RECT& rcPanel, const char
     const LONG nWidth = rc.right - rc.left, nHeight = rc.bottom - rc.top;
     const LONG x = (nPanelWidth - nWidth) / 2, y = (nPanelHeight - nHeight) / 2;
     rc = RECT{x, y, x + nWidth, y + nHeight};
+    if (rc.left < rcTaken.right && rcTaken.left < rc.right && rc.top < rcTaken.bottom && rcTaken.top < rc.bottom)
+        rc = RECT{rc.left, rcTaken.bottom + MESSAGE_BELOW_GAP, rc.right, rcTaken.bottom + MESSAGE_BELOW_GAP + nHeight};
     DrawText(hDC, szText, -1, &rc, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
 
     SetBkMode(hDC, nOldMode);
@@ -121,4 +124,5 @@ void PaintTextMessage(HDC hDC, CPanelFont& font, const RECT& rcPanel, const char
     if (hOldFont != nullptr)
         SelectObject(hDC, hOldFont);
     font.RestoreLogFont(saved);
+    return rc;
 }

@@ -78,5 +78,7 @@ extern CTextMessages g_TextMessages;
 
 /// Paints a message over the panel area rcPanel: in the font's message preset, near-white, centred
 /// in the area and word-wrapped within it shrunk by 40 pixels at the sides and an eighth of its
-/// height at the top and bottom. The font and the context come back as they were.
-void PaintTextMessage(HDC hDC, CPanelFont& font, const RECT& rcPanel, const char* szText);
+/// height at the top and bottom. A message that would cover rcTaken (a picture with a text of its
+/// own in the middle of the view) goes just below it. The font and the context come back as they
+/// were. Returns where the text went; empty when nothing was painted.
+RECT PaintTextMessage(HDC hDC, CPanelFont& font, const RECT& rcPanel, const char* szText, const RECT& rcTaken = {});

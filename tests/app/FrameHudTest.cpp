@@ -279,6 +279,17 @@ TEST_F(CHudFrameTest, AGameOnScreenPaintsItsPanelsInsideTheirPlaces)
     for (const ESceneStep step : plan.Get())
         if (std::ranges::find(SCENE_STEPS, step) == std::end(SCENE_STEPS))
             overlay.Add(step);
+    // The frame-rate counter shows once it has measured a rate: ten frames 20 ms apart.
+    {
+        CTestClockScope clock(1000);
+        SScenePlan rate;
+        rate.Add(ESceneStep::FrameRate);
+        for (int i = 0; i < 10; ++i)
+        {
+            clock.Advance(20);
+            m_pFrame->PaintScenePlan(rate, 0);
+        }
+    }
     frame.Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
     m_pFrame->PaintScenePlan(overlay, 0);
 
@@ -297,7 +308,7 @@ TEST_F(CHudFrameTest, AGameOnScreenPaintsItsPanelsInsideTheirPlaces)
           {rcPanel.right - 109, rcPanel.bottom - 46, rcPanel.right, rcPanel.bottom - 26},
           {rcPanel.right - 109, rcPanel.bottom - 23, rcPanel.right, rcPanel.bottom - 3},
           rcLabel}},
-        {"frame rate", RATE_INK, {{(rcPanel.right - 108) / 2, 2, (rcPanel.right + 108) / 2, 22}}},
+        {"frame rate", RATE_INK, {{x0 + 10, 2, x0 + 10 + 108, 22}}},
         {"control bar",
          HUD_BAR_COLOUR,
          {{(rcPanel.right - HUD_BAR_SIZE.cx) / 2, rcPanel.bottom - HUD_BAR_SIZE.cy,
@@ -437,8 +448,9 @@ public:
 };
 
 // The light editor's label names the selected lamp at the bottom left in place of the scores; a
-// timing run shows its statistics in the middle and samples the frame rate at their interval; a
-// rule plug-in's game paints its own score panels, which stand at the view's lower corners.
+// timing run samples the frame rate at the statistic's interval and shows the statistic once it
+// has a sample; a rule plug-in's game paints its own score panels, which stand at the view's lower
+// corners.
 TEST_F(CHudFrameTest, TheLightLabelTheTimingTextAndAPluginsPanelsLieInTheirPlaces)
 {
     constexpr DWORD LIGHT_INK = 0x00FA00;
@@ -479,26 +491,34 @@ TEST_F(CHudFrameTest, TheLightLabelTheTimingTextAndAPluginsPanelsLieInTheirPlace
     EXPECT_FALSE(HasInk(paint(ESceneStep::GamePanels).Ink(LIGHT_INK)));
     g_LightSources.SetCurrent(0);
 
-    // A timing run: its text centred in the view, in place of the frame rate; at five frames 20 ms
-    // apart the statistic has a sample of 50 frames a second.
+    // A timing run: no text until the statistic has a sample of it, and none while the statistic is
+    // switched off; at five frames 20 ms apart it has one of 50 frames a second, and the text stands
+    // at the right under the top panel, in place of the frame rate.
     {
         CTestClockScope clock(1000);
         CRunningStat& stat = g_FrameRateStat;
-        stat.SetEnabled(1);
         g_nGameMode = MODE_AIM | gmPresentation;
-        const CPixels pixels = paint(ESceneStep::FrameRate);
-        const RECT rcText = pixels.Ink(TIMING_INK);
-        ASSERT_TRUE(HasInk(rcText));
-        EXPECT_LE(std::abs((rcText.left + rcText.right) - (rcView.left + rcView.right)), 2) << "centred across";
-        EXPECT_LE(std::abs((rcText.top + rcText.bottom) - (rcView.top + rcView.bottom)), 12) << "and down";
-        EXPECT_FALSE(HasInk(pixels.Ink(RATE_INK)));
-        for (int i = 0; i < 5; ++i)
+        const auto fiveFrames = [&]
         {
+            for (int i = 0; i < 4; ++i)
+            {
+                clock.Advance(20);
+                paint(ESceneStep::FrameRate);
+            }
             clock.Advance(20);
-            paint(ESceneStep::FrameRate);
-        }
+            return paint(ESceneStep::FrameRate);
+        };
+        stat.SetEnabled(0);
+        EXPECT_FALSE(HasInk(paint(ESceneStep::FrameRate).Ink(TIMING_INK))) << "the run's first frame";
+        EXPECT_FALSE(HasInk(fiveFrames().Ink(TIMING_INK))) << "no sample while switched off";
+        stat.SetEnabled(1);
+        const CPixels pixels = fiveFrames();
         EXPECT_DOUBLE_EQ(50.0, stat.GetAverage());
         EXPECT_DOUBLE_EQ(50.0, stat.GetMax());
+        const RECT rcText = pixels.Ink(TIMING_INK);
+        ASSERT_TRUE(HasInk(rcText));
+        EXPECT_TRUE(Inside(rcText, RECT{rcView.right / 2, 48, rcView.right - 12, 48 + 24})) << "right, under the top";
+        EXPECT_FALSE(HasInk(pixels.Ink(RATE_INK)));
     }
 
     // A plug-in's panels: made wider when it asks, painted whole once, the second player's only

@@ -237,8 +237,9 @@ int RateInkIn(const std::string& strPng)
 TEST_F(ProgramMenuTest, TheFrameRateOfTheViewMenuShowsTheCounterAtTheTopUntilChosenAgain)
 {
     const std::string strShown = Png("ProgramMenuFrameRate.png"), strGone = Png("ProgramMenuFrameRateGone.png");
+    // The counter shows once it has measured the rate of its first ten frames.
     const std::vector<SMenuRow> aRows = {
-        {"Frame rate on", EOpen::Alt, 1, 32176, 'M', 0, "frame +3 png " + strShown + "\n", {}},
+        {"Frame rate on", EOpen::Alt, 1, 32176, 'M', 0, "frame +12 png " + strShown + "\n", {}},
         {"Frame rate off", EOpen::Press, 1, 32176, 0, 0, "frame +3 png " + strGone + "\n", {}},
     };
     RunRows(aRows);

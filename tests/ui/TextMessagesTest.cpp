@@ -136,6 +136,24 @@ TEST_F(TextMessagesTest, ClearEmptiesTellsTheSpeechAndAreasFollowTheRules)
     EXPECT_TRUE(m_q.IsEmpty());
 }
 
+/// Where a surface has pixels other than black.
+RECT InkOf(CDirectDrawSurface& surface, LONG nWidth, LONG nHeight)
+{
+    RECT ink{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (LONG y = 0; y < nHeight; ++y)
+        for (LONG x = 0; x < nWidth; ++x)
+            if (surface.GetPixelXrgb(static_cast<DWORD>(x), static_cast<DWORD>(y)) != 0)
+                ink = RECT{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                           std::max(ink.bottom, y + 1)};
+    return ink;
+}
+
+bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
 TEST(TextMessagePainterTest, LongMessageIsWrappedCentredAndLeavesTheFontAsItWas)
 {
     const SurfacePtr pFrame = CDirectDrawSurface::Create(812, 600, MakeRgbPixelFormat(32), DDSCAPS_OFFSCREENPLAIN);
@@ -148,9 +166,10 @@ TEST(TextMessagePainterTest, LongMessageIsWrappedCentredAndLeavesTheFontAsItWas)
     HDC hDC = nullptr;
     ASSERT_EQ(DD_OK, pFrame->GetDC(&hDC));
     const HGDIOBJ hFont = SelectObject(hDC, GetStockObject(ANSI_VAR_FONT));
-    PaintTextMessage(hDC, font, panel,
-                     "A message far too long for one line of the box, so that the painter has to break it "
-                     "on its word boundaries and centre every line");
+    const RECT rcPainted =
+        PaintTextMessage(hDC, font, panel,
+                         "A message far too long for one line of the box, so that the painter has to break it "
+                         "on its word boundaries and centre every line");
     EXPECT_EQ(GetStockObject(ANSI_VAR_FONT), SelectObject(hDC, hFont));
     EXPECT_EQ(OPAQUE, GetBkMode(hDC)); // the context's own mode, back again
     ASSERT_EQ(DD_OK, pFrame->ReleaseDC(hDC));
@@ -158,13 +177,10 @@ TEST(TextMessagePainterTest, LongMessageIsWrappedCentredAndLeavesTheFontAsItWas)
     font.SaveLogFont(after);
     EXPECT_EQ(0, std::memcmp(&before, &after, sizeof(LOGFONT)));
 
-    // Ink: near-white pixels only inside the box, centred within a pixel, on several rows of text.
-    RECT ink{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (LONG y = 0; y < 600; ++y)
-        for (LONG x = 0; x < 812; ++x)
-            if (pFrame->GetPixelXrgb(static_cast<DWORD>(x), static_cast<DWORD>(y)) != 0)
-                ink = RECT{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
-                           std::max(ink.bottom, y + 1)};
+    // Ink: near-white pixels only inside the box, centred within a pixel, on several rows of text,
+    // inside the place the painter says it took.
+    const RECT ink = InkOf(*pFrame, 812, 600);
+    EXPECT_TRUE(Inside(ink, rcPainted));
     EXPECT_GE(ink.left, 40);
     EXPECT_LE(ink.right, 812 - 40);
     EXPECT_LE(std::abs((ink.left + ink.right) - 812), 2);
@@ -173,4 +189,26 @@ TEST(TextMessagePainterTest, LongMessageIsWrappedCentredAndLeavesTheFontAsItWas)
     const std::filesystem::path dir = VORN_TEST_OUTPUT_DIR;
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(SaveSurfaceToPng(*pFrame, (dir / "TextMessagePainter.png").string()));
+}
+
+TEST(TextMessagePainterTest, AMessageThatWouldCoverThePictureInTheMiddleGoesJustBelowIt)
+{
+    const SurfacePtr pFrame = CDirectDrawSurface::Create(812, 600, MakeRgbPixelFormat(32), DDSCAPS_OFFSCREENPLAIN);
+    ASSERT_NE(nullptr, pFrame);
+    CPanelFont font;
+    const RECT rcPicture{306, 270, 506, 330}; // the paused picture's place in the middle
+    HDC hDC = nullptr;
+    ASSERT_EQ(DD_OK, pFrame->GetDC(&hDC));
+    const RECT rcPainted = PaintTextMessage(hDC, font, RECT{0, 0, 812, 600}, "Good luck, Player 1!", rcPicture);
+    ASSERT_EQ(DD_OK, pFrame->ReleaseDC(hDC));
+    EXPECT_EQ(rcPicture.bottom + 8, rcPainted.top);
+    const RECT ink = InkOf(*pFrame, 812, 600);
+    EXPECT_TRUE(Inside(ink, rcPainted));
+    EXPECT_GE(ink.top, rcPicture.bottom);
+    EXPECT_LE(std::abs((ink.left + ink.right) - 812), 2) << "still centred across";
+    // A picture clear of the middle leaves the message there.
+    ASSERT_EQ(DD_OK, pFrame->GetDC(&hDC));
+    const RECT rcMiddle = PaintTextMessage(hDC, font, RECT{0, 0, 812, 600}, "Foul!", RECT{0, 0, 100, 40});
+    ASSERT_EQ(DD_OK, pFrame->ReleaseDC(hDC));
+    EXPECT_LE(std::abs((rcMiddle.top + rcMiddle.bottom) - 600), 1);
 }
