@@ -18,8 +18,9 @@ SCursorState DecideCursorState(bool bGameStarted, DWORD dwGameMode, bool bDraggi
     const DWORD dwMode = dwGameMode & MODE_FIELD;
     SCursorState state;
     state.bCapture = dwMode != modeNone && (dwMode & modeWaiting) == 0;
+    // The player sees the cursor again from the strike while the balls roll.
     state.bShow = dwMode == modeNone || (dwMode & (modeCallShot | modeWaiting)) != 0 ||
-                  ((dwMode & modePlaceCueBall) != 0 && !bDragging);
+                  ((dwMode & modePlaceCueBall) != 0 && !bDragging) || (dwGameMode & gmShotRunning) != 0;
     if ((dwGameMode & (modeZoom | gmStroking)) != 0)
         state.bShow = false;
     if (pGiven != nullptr)

@@ -9,6 +9,7 @@
 #include "platform/win32/KeyState.h"
 #include "platform/win32/MessageBox.h"
 #include "render/D3DFramework.h"
+#include "render/Environment3D.h"
 #include "render/Picking.h"
 #include "render/SceneObject.h"
 #include "render/TableSpace.h"
@@ -35,6 +36,12 @@ void CMainFrame::ReadFlowInput(SFlowInput& input)
     flow.nDrawLevel = g_Settings.m_nDrawLevel;
     if (g_fBallPixelSize > 0.0f)
         m_pGameFlow->SetScreenScale(g_fBallPixelSize);
+    // The follow camera and the table's framing see the view as the last frame was drawn: its
+    // size and its field of view, widened while X is held or in the top view.
+    if (m_pFramework != nullptr && g_fLastFieldOfView > 0.0f)
+        m_pGameFlow->SetViewport(g_fLastFieldOfView, static_cast<float>(m_pFramework->GetRenderWidth()),
+                                 static_cast<float>(m_pFramework->GetRenderHeight()) -
+                                     static_cast<float>(g_nPanelHeight));
 }
 
 bool CMainFrame::HasFocus() { return ::GetFocus() == m_hWnd; }

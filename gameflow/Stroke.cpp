@@ -154,6 +154,8 @@ void CGameFlow::StrikeCueBall()
     ref.BeginShot(GetTargetBall(), ref.GetSecondBall());
     // Every ball gets its start: balls that dropped in the last shot now count as down before.
     SyncRuleTable(true);
+    // The cursor shows again while the balls roll.
+    m_Host.ClipCursorToView();
     m_Cue.fPullBack = m_Cue.fMin;
     m_fPowerValue = 0.0f;
 }

@@ -1,7 +1,7 @@
 // The line of a shot on the real frame with the game's own room, table and cue, driven by the input
 // script one frame at a time: the struck cue ball leaves where the camera looks and the drawn cue
-// points, the break is seen from the head behind the cue ball, and the cue is out of the picture
-// while the balls roll.
+// points, the break is seen from the head behind the cue ball, the cue is out of the picture and
+// the cursor in it while the balls roll, and the follow camera frames them in the view as drawn.
 #include "tests/app/GameArtFrame.h"
 #include "tests/app/ScriptedFrame.h"
 
@@ -10,6 +10,8 @@
 #include "foundation/Settings.h"
 #include "gameflow/GameFlow.h"
 #include "gameflow/GameMode.h"
+#include "platform/win32/Cursor.h"
+#include "render/D3DFramework.h"
 #include "render/Environment3D.h"
 #include "render/RackScene.h"
 #include "render/SceneObject.h"
@@ -180,6 +182,73 @@ TEST_F(CFrameShotLineTest, NoFrameOfAShotShowsTheCue)
         m_app.Folder().Path(), steps, [](CMainFrame&) {}, [](CMainFrame& f) { f.GetTableScene().SetDrawLog(nullptr); });
     EXPECT_GT(pSeen->nShotFrames, 5) << "the balls rolled over several frames";
     EXPECT_GT(pSeen->nShownAfter, 0) << "the cue is back for the next shot";
+}
+
+TEST_F(CFrameShotLineTest, TheCursorShowsFromTheStrikeWhileTheBallsRollAndHidesForTheNextShot)
+{
+    auto pRolling = std::make_shared<int>(0);
+    const auto shown = [] { return GetCursorShowCount() >= 0; };
+    std::vector<SFrameStep> steps = {
+        {"aimed",
+         [](CMainFrame& f)
+         {
+             AimAt(f, 180.0f, 0.3f);
+             f.ClipCursorToView();
+         },
+         "", [shown](CMainFrame&) { EXPECT_FALSE(shown()) << "aiming hides it"; }},
+        {"Enter strikes", nullptr, "key press Return",
+         [shown](CMainFrame&)
+         {
+             ASSERT_TRUE(HasGameFlag(gmShotRunning));
+             EXPECT_TRUE(shown()) << "shown at the strike";
+         }},
+    };
+    // The balls roll to rest and the next turn begins, a tenth of a second a frame.
+    for (int i = 0; i < 150; ++i)
+        steps.push_back({"rolling and after", [this](CMainFrame&) { m_clock.Advance(100); }, "",
+                         [pRolling, shown](CMainFrame&)
+                         {
+                             if (HasGameFlag(gmShotRunning))
+                             {
+                                 ++*pRolling;
+                                 EXPECT_TRUE(shown()) << "rolling frame " << *pRolling;
+                             }
+                         }});
+    RunFrameSteps(
+        m_app.Folder().Path(), steps, [](CMainFrame&) {},
+        [shown](CMainFrame&)
+        {
+            ASSERT_FALSE(HasGameFlag(gmShotRunning)) << "the balls came to rest";
+            EXPECT_FALSE(shown()) << "hidden again for the next shot";
+        });
+    EXPECT_GT(*pRolling, 5) << "the balls rolled over several frames";
+}
+
+TEST_F(CFrameShotLineTest, TheFollowCameraSeesTheViewAsItIsDrawnItsSizeAndItsFieldOfView)
+{
+    const auto seesTheView = [](float fFov)
+    {
+        return [fFov](CMainFrame& f)
+        {
+            const SViewModel view = f.GetGameFlow().GetViewModel();
+            EXPECT_FLOAT_EQ(static_cast<float>(g_pFramework->GetRenderWidth()), view.fWidth);
+            EXPECT_FLOAT_EQ(static_cast<float>(g_pFramework->GetRenderHeight()) - static_cast<float>(g_nPanelHeight),
+                            view.fHeight)
+                << "the view above the panel";
+            EXPECT_FLOAT_EQ(fFov >= 0.0f ? fFov : f.GetViewWidthFactor(), view.fFov);
+        };
+    };
+    // The widened view of X held is drawn in the frame that reads the key; the tick after it
+    // passes it on.
+    const std::vector<SFrameStep> steps = {
+        {"aimed", [](CMainFrame& f) { AimAt(f, 180.0f, 0.3f); }, "", nullptr},
+        {"the playing view", nullptr, "", seesTheView(g_fFieldOfView)},
+        {"X held", nullptr, "key down X", nullptr},
+        {"the wide view", nullptr, "", seesTheView(-1.0f)},
+        {"X let go", nullptr, "key up X", nullptr},
+        {"the playing view again", nullptr, "", seesTheView(g_fFieldOfView)},
+    };
+    RunFrameSteps(m_app.Folder().Path(), steps, [](CMainFrame&) {});
 }
 
 /// The view of a break: the camera stands at the head, behind the cue ball, and looks with the
