@@ -179,8 +179,13 @@ void CSaveGameDialog::DrawListRow(const DRAWITEMSTRUCT& dis) const
     FillRect(dis.hDC, &rc, m_list.m_brBackground);
     if (dis.itemID >= m_astrNames.size())
         return;
+    // The highlight's text colour is meant for the highlight's field: on the list's own brush it
+    // would all but vanish.
+    const bool bSelected = (dis.itemState & ODS_SELECTED) != 0;
+    if (bSelected)
+        FillRect(dis.hDC, &rc, GetSysColorBrush(COLOR_HIGHLIGHT));
     const HGDIOBJ hOldFont = SelectObject(dis.hDC, m_list.m_font.GetSafeHandle());
-    SetTextColor(dis.hDC, (dis.itemState & ODS_SELECTED) != 0 ? m_list.m_crHighlightText : m_list.m_crText);
+    SetTextColor(dis.hDC, bSelected ? m_list.m_crHighlightText : m_list.m_crText);
     SetBkMode(dis.hDC, TRANSPARENT);
     rc.left += 2;
     DrawText(dis.hDC, m_astrNames[dis.itemID].GetString(), -1, &rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE);

@@ -45,8 +45,8 @@ private:
     /// The dialog at its size over its owner, the controls where the background has their places.
     void LayOut();
     void PlacePicture(CImageWnd& picture, int nId, UINT nPicture, POINT pt);
-    /// A row of the list: the skinned list's brush behind the game's name, in its text colour, or
-    /// its highlight colour when the row is selected.
+    /// A row of the list: the skinned list's brush behind the game's name in its text colour; the
+    /// selected row in its highlight colour on the highlight's field.
     void DrawListRow(const DRAWITEMSTRUCT& dis) const;
 
     BOOL m_bSaveMode;

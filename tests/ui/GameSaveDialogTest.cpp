@@ -178,11 +178,13 @@ TEST_F(GameSaveDialogTest, TheListIsPaintedWithTheSkinnedListsBrushAndItsTextCol
                   }});
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     ASSERT_GT(nWidth, 0);
-    // Inside the list's frame: the brush everywhere but on the names, the first (selected) in the
-    // highlight colour, the others in the text colour; nothing of the toolkit's own field.
+    // Inside the list's frame: the brush everywhere but on the names and the selected row, the
+    // first, in the highlight colour on the highlight's field; the others in the text colour;
+    // nothing of the toolkit's own field.
     const CSkinList colours;
     const DWORD dwBrush = Rgb(GetSysColor(COLOR_BTNFACE));
-    int nBrush = 0, nInside = 0, nHighlight = 0, nText = 0, nField = 0;
+    const DWORD dwSelected = Rgb(GetSysColor(COLOR_HIGHLIGHT));
+    int nBrush = 0, nInside = 0, nHighlight = 0, nText = 0, nField = 0, nSelected = 0;
     const auto near = [](DWORD a, DWORD b)
     {
         for (int nShift : {0, 8, 16})
@@ -190,20 +192,29 @@ TEST_F(GameSaveDialogTest, TheListIsPaintedWithTheSkinnedListsBrushAndItsTextCol
                 return false;
         return true;
     };
+    const auto at = [&](LONG x, LONG y)
+    {
+        return aPixels[static_cast<std::size_t>(y + ptAt.y) * static_cast<std::size_t>(nWidth) +
+                       static_cast<std::size_t>(x + ptAt.x)];
+    };
+    // A pixel of the selected name: light, beside the selected row's field.
+    const auto lightOnTheField = [&](LONG x, LONG y)
+    { return ((at(x, y) >> 16) & 0xFF) > 128 && (at(x - 1, y) == dwSelected || at(x + 1, y) == dwSelected); };
     for (LONG y = rcList.top + 1; y < rcList.bottom - 1; ++y)
         for (LONG x = rcList.left + 1; x < rcList.right - 1; ++x)
         {
-            const POINT pt{x + ptAt.x, y + ptAt.y};
-            ASSERT_TRUE(pt.x >= 0 && pt.y >= 0 && pt.x < nWidth && pt.y < nHeight);
-            const DWORD dw = aPixels[static_cast<std::size_t>(pt.y) * static_cast<std::size_t>(nWidth) +
-                                     static_cast<std::size_t>(pt.x)];
+            ASSERT_TRUE(x + ptAt.x >= 0 && y + ptAt.y >= 0 && x + ptAt.x < nWidth && y + ptAt.y < nHeight);
+            const DWORD dw = at(x, y);
             ++nInside;
             nBrush += dw == dwBrush ? 1 : 0;
-            nHighlight += near(dw, Rgb(colours.m_crHighlightText)) ? 1 : 0;
+            nSelected += dw == dwSelected ? 1 : 0;
+            nHighlight += lightOnTheField(x, y) ? 1 : 0;
             nText += near(dw, Rgb(colours.m_crText)) ? 1 : 0;
             nField += dw == 0x00FAF8F0 ? 1 : 0;
         }
-    EXPECT_GT(nBrush, nInside * 9 / 10);
+    EXPECT_GT(nBrush + nSelected, nInside * 9 / 10);
+    EXPECT_GT(nSelected, (rcList.right - rcList.left) * 8) << "the selected row's field, a row high";
+    EXPECT_LT(nSelected, nInside / 3) << "one row of the list";
     EXPECT_GT(nHighlight, 5) << "the selected name";
     EXPECT_GT(nText, 8) << "the other names";
     EXPECT_EQ(0, nField);
