@@ -1,29 +1,44 @@
-// The program as a player meets it, on SDL's dummy drivers in a folder of its own with the game's
-// libraries: the time from start to the first frame shown (tables.dat already made), the processor
-// time over 5 s while minimised and unfocused, while only unfocused, and while resting at the aim in
-// full screen at 800 x 600 with "Wait flip" off and on, the frames shown per second, the peak
-// resident memory, and the resident memory over minutes of play, game after game (two computers
-// playing racks of nine-ball resumed from a last game; VORN_BENCH_PLAY_SECONDS sets how long, 600
-// unless set). A rack between the computers takes two to three minutes, each ended by the log line
-// "Game: <name> wins the rack": a run shorter than that counts no game, and the growth per game
-// needs two.
+// The program as a player meets it, in a folder of its own with the game's libraries: the time from start to the
+// first frame shown (tables.dat already made), the processor time over 5 s while minimised and unfocused, and while
+// only unfocused, on SDL's dummy drivers; on a real screen of 1280 x 1024 (an X server of its own, Xvfb, with the
+// openbox window manager where it is installed) with the default settings, the processor time a second while
+// resting at the aim and while paused, in the window and full screen, and while two computers play a rack full
+// screen, with the frames shown a second; the frames shown per second, the peak resident memory, and the resident
+// memory over minutes of play, game after game (two computers playing racks of nine-ball resumed from a last game;
+// VORN_BENCH_PLAY_SECONDS sets how long, 600 unless set). A rack between the computers takes two to three minutes,
+// each ended by the log line "Game: <name> wins the rack": a run shorter than that counts no game, and the growth per
+// game needs two. VORN_BENCH_GAME_DIR names another build's program folder to run instead of this build's, to set
+// its figures beside these.
 #include "fixtures/LastGameFile.h"
 #include "fixtures/ProgramRun.h"
+#include "fixtures/XvfbServer.h"
 
 #include "platform/win32/Profile.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
+
+/// The log line that ends a rack.
+const std::string RACK_WON = " wins the rack";
+
+/// The program folder the runs copy: this build's, or the one VORN_BENCH_GAME_DIR names.
+std::string GameDir()
+{
+    const char* szDir = std::getenv("VORN_BENCH_GAME_DIR");
+    return szDir != nullptr && *szDir != '\0' ? std::string(szDir) + "/" : std::string(VORN_GAME_DIR);
+}
 
 /// How many times the text occurs in the log.
 int CountInLog(const std::string& strLog, const std::string& strText)
@@ -38,7 +53,7 @@ int CountInLog(const std::string& strLog, const std::string& strText)
 class CBenchRun : public CProgramRun
 {
 public:
-    CBenchRun() : CProgramRun(VORN_GAME_DIR "Vorn", VORN_GAME_DIR) {}
+    CBenchRun() : CProgramRun(GameDir() + "Vorn", GameDir()) {}
 
     /// Waits until the file exists (the script writes it at a frame); the time it appeared.
     static Clock::time_point WaitForFile(const std::filesystem::path& path)
@@ -49,10 +64,10 @@ public:
         return Clock::now();
     }
 
-    /// Waits until the log holds the text n times; the time it did.
-    Clock::time_point WaitForLog(const std::string& strText, int n) const
+    /// Waits until the log holds the text n times, at most nSeconds; the time it did.
+    Clock::time_point WaitForLog(const std::string& strText, int n, int nSeconds = 60) const
     {
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        const auto deadline = Clock::now() + std::chrono::seconds(nSeconds);
         while (CountInLog(Log(), strText) < n && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return Clock::now();
@@ -128,6 +143,13 @@ void BM_FramesPerSecond(benchmark::State& state)
 }
 BENCHMARK(BM_FramesPerSecond)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+/// Ends the run.
+void EndRun(CBenchRun& run)
+{
+    ::kill(run.Pid(), SIGTERM);
+    run.Wait(5);
+}
+
 /// Once the run's script has written the file, the program's processor time over 5 s, as a share
 /// of one core; then the run is ended.
 double UnattendedCpuShare(CBenchRun& run, const std::filesystem::path& ready)
@@ -139,8 +161,7 @@ double UnattendedCpuShare(CBenchRun& run, const std::filesystem::path& ready)
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const double dCpu1 = run.CpuSeconds();
     const double dShare = (dCpu1 - dCpu0) / std::chrono::duration<double>(Clock::now() - t0).count();
-    ::kill(run.Pid(), SIGTERM);
-    run.Wait(5);
+    EndRun(run);
     return dShare;
 }
 
@@ -173,50 +194,103 @@ void BM_UnfocusedCpu(benchmark::State& state)
 }
 BENCHMARK(BM_UnfocusedCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// The game resting at the aim, full screen in the mode 800 x 600 x 32, "Wait flip" as the argument:
-/// the processor time over the frames counted (all threads) as a share of a core and per frame, and the
-/// frames shown per second meanwhile. The time per frame holds on a busy machine, where fewer frames
-/// are shown than the display refreshes.
+/// Shows the run's windows on a screen of 1280 x 1024 of the server's, with a window manager as a desktop has;
+/// false (the benchmark skipped) where no X server can be started.
+bool ShowOnAScreen(CBenchRun& run, CXvfbServer& server, benchmark::State& state)
+{
+    if (!CXvfbServer::Installed() || !server.Start("1280x1024x24"))
+    {
+        state.SkipWithError("no X server (scripts/setup.sh installs Xvfb)");
+        return false;
+    }
+    (void)server.StartWindowManager(); // without one the window is not given the size it asks for
+    run.SetVariable("SDL_VIDEODRIVER", "x11");
+    run.SetVariable("DISPLAY", server.GetDisplay());
+    return true;
+}
+
+/// The settings of a player who changed nothing, in the window (0) or full screen (1), the default.
+void WriteDefaultSettings(const CBenchRun& run, std::int64_t nFullScreen)
+{
+    if (nFullScreen == 0)
+        std::ofstream(run.Program() / "Vorn.ini") << "[Settings]\nFullScreen=0\n";
+}
+
+/// A press of a key the game at the aim and paused does nothing with, which the log shows at once: the marks
+/// between which processor time is counted (a picture written to mark them would cost the program a time of its
+/// own).
+const std::string MARK_KEY = "key press Y", MARK = "Input: key 0x15 pressed";
+
+/// The program's processor time between the log's first and second marks, in seconds of processor time a
+/// second; and the seconds between them.
+std::pair<double, double> CpuShareBetweenMarks(const CBenchRun& run, int nSeconds = 60)
+{
+    const auto t0 = run.WaitForLog(MARK, 1, nSeconds);
+    const double dCpu0 = run.CpuSeconds();
+    const auto t1 = run.WaitForLog(MARK, 2, nSeconds);
+    const double dSeconds = std::chrono::duration<double>(t1 - t0).count();
+    return {(run.CpuSeconds() - dCpu0) / dSeconds, dSeconds};
+}
+
+// The camera's flight to the table and its move to the cue ball in hand take their time, not frames: about 8 s
+// from the start, however fast frames come, so the game is at rest well after that. Escape ends the intro.
+const std::string TO_REST = "frame 5 key press Escape\nat 12000 ";
+
+/// The game resting at the aim with the default settings, in the window or full screen (the argument), on a
+/// real screen: the processor time (all threads) a second over 300 frames, as a share of one core, and the frames
+/// shown a second meanwhile.
 void BM_RestingAtTheAimCpu(benchmark::State& state)
 {
     CBenchRun run;
-    std::ofstream(run.Program() / "Vorn.ini")
-        << "[Settings]\nFullScreen=1\nDriver=Primary Videocard\nDevice=RGB Software Renderer\n"
-           "Mode=800 x 600 x 32\nWait flip="
-        << state.range(0) << "\n";
-    double dShare = 0, dFps = 0, dCpuPerFrame = 0;
-    // The camera's flight to the table and its move to the cue ball in hand take their time, not frames: about 8 s
-    // from the start, however fast frames come, so the frames are counted from well after that.
-    constexpr int MS_TO_REST = 12000, FRAMES_COUNTED = 120;
-    // The frames are counted between two presses of a key the game at the aim does nothing with, which the log
-    // shows at once (a picture written to mark them would cost the program a time of its own).
-    const std::string strMark = "Input: key 0x15 pressed";
+    CXvfbServer server;
+    if (!ShowOnAScreen(run, server, state))
+        return;
+    WriteDefaultSettings(run, state.range(0));
+    constexpr int FRAMES_COUNTED = 300;
+    double dShare = 0, dFps = 0;
     for (auto _ : state)
     {
-        // Escape ends the intro.
-        run.Start("frame 5 key press Escape\nat " + std::to_string(MS_TO_REST) + " key press Y\nframe +" +
-                  std::to_string(FRAMES_COUNTED) + " key press Y\nat 120000 close\nanswer ok\n");
-        const auto t0 = run.WaitForLog(strMark, 1);
-        const double dCpu0 = run.CpuSeconds();
-        const auto t1 = run.WaitForLog(strMark, 2);
-        const double dSeconds = std::chrono::duration<double>(t1 - t0).count();
-        const double dCpu = run.CpuSeconds() - dCpu0;
-        dShare = dCpu / dSeconds;
-        dCpuPerFrame = dCpu * 1000.0 / FRAMES_COUNTED;
+        run.Start(TO_REST + MARK_KEY + "\nframe +" + std::to_string(FRAMES_COUNTED) + " " + MARK_KEY +
+                  "\nat 120000 close\nanswer ok\n");
+        const auto [dCpuShare, dSeconds] = CpuShareBetweenMarks(run);
+        dShare = dCpuShare;
         dFps = FRAMES_COUNTED / dSeconds;
-        ::kill(run.Pid(), SIGTERM);
-        run.Wait(5);
+        EndRun(run);
     }
     state.counters["cpu_share_of_a_core"] = dShare;
-    state.counters["cpu_ms_per_frame"] = dCpuPerFrame;
     state.counters["frames_per_s"] = dFps;
 }
-BENCHMARK(BM_RestingAtTheAimCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-void BM_ResidentDuringPlay(benchmark::State& state)
+BENCHMARK(BM_RestingAtTheAimCpu)->ArgName("full_screen")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// The game paused at the aim with the default settings, in the window or full screen (the argument), on a real
+/// screen: the processor time (all threads) a second over 5 s, as a share of one core.
+void BM_PausedCpu(benchmark::State& state)
 {
     CBenchRun run;
+    CXvfbServer server;
+    if (!ShowOnAScreen(run, server, state))
+        return;
+    WriteDefaultSettings(run, state.range(0));
+    double dShare = 0;
+    for (auto _ : state)
+    {
+        run.Start(TO_REST + "key press Space\nseen Panels: the pause panel shown\nafter 1000 " + MARK_KEY +
+                  "\nafter 5000 " + MARK_KEY + "\nat 120000 close\nanswer ok\n");
+        dShare = CpuShareBetweenMarks(run).first;
+        if (run.Log().find("Panels: the pause panel hidden") != std::string::npos)
+            state.SkipWithError("the game played on before the time was counted");
+        EndRun(run);
+    }
+    state.counters["cpu_share_of_a_core"] = dShare;
+}
+BENCHMARK(BM_PausedCpu)->ArgName("full_screen")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// A resumed game of nine-ball between two computers of the highest level, whose log line "Game: resumed" starts
+/// the play; false (the benchmark skipped) when it cannot be written. The settings are the default's but for the
+/// players and the game, written into the file a first start made.
+bool ResumeAGameOfComputers(CBenchRun& run, benchmark::State& state)
+{
     run.Run("frame 1 close\nanswer ok\n"); // makes tables.dat and the ini file
-    // Both seats the computer's, resumed from the last game, racks without end.
     SNineBallGame game;
     game.nLevel1 = game.nLevel2 = 9;
     game.nCurrentPlayer = 1;
@@ -224,13 +298,53 @@ void BM_ResidentDuringPlay(benchmark::State& state)
     if (!WriteNineBallLastGame(run.Program() / "Saved" / "lastgame", game, strReason))
     {
         state.SkipWithError(strReason.c_str());
-        return;
+        return false;
     }
     const std::string strIni = (run.Program() / "Vorn.ini").string();
     for (const auto& [szKey, szValue] :
          {std::pair{"GameType", "33"}, std::pair{"Competition Type", "0"}, std::pair{"Player level 1", "9"},
           std::pair{"Player level 2", "9"}, std::pair{"Games Goal", "99"}})
         WritePrivateProfileString("Settings", szKey, szValue, strIni.c_str());
+    return true;
+}
+
+/// Two computers play the rest of a rack of nine-ball full screen in the default mode on a real screen: the
+/// processor time (all threads) a second of play, from the game's resumption to the rack's end, as a share of one
+/// core, and the frames shown a second over 600 frames of it.
+void BM_RackCpu(benchmark::State& state)
+{
+    CBenchRun run;
+    CXvfbServer server;
+    if (!ShowOnAScreen(run, server, state) || !ResumeAGameOfComputers(run, state))
+        return;
+    constexpr int FRAMES_COUNTED = 600, LONGEST_RACK_SECONDS = 400;
+    double dShare = 0, dFps = 0, dSeconds = 0;
+    for (auto _ : state)
+    {
+        run.Start("seen Game: resumed\nafter 1000 " + MARK_KEY + "\nframe +" + std::to_string(FRAMES_COUNTED) + " " +
+                  MARK_KEY + "\nat " + std::to_string(LONGEST_RACK_SECONDS * 1000) + " close\nanswer ok\nanswer ok\n");
+        const auto t0 = run.WaitForLog("Game: resumed", 1);
+        const double dCpu0 = run.CpuSeconds();
+        dFps = FRAMES_COUNTED / CpuShareBetweenMarks(run).second;
+        const auto t1 = run.WaitForLog(RACK_WON, 1, LONGEST_RACK_SECONDS);
+        dSeconds = std::chrono::duration<double>(t1 - t0).count();
+        dShare = (run.CpuSeconds() - dCpu0) / dSeconds;
+        if (run.Log().find(RACK_WON) == std::string::npos)
+            state.SkipWithError("the rack did not end");
+        EndRun(run);
+    }
+    state.counters["cpu_share_of_a_core"] = dShare;
+    state.counters["frames_per_s"] = dFps;
+    state.counters["seconds_of_play"] = dSeconds;
+}
+BENCHMARK(BM_RackCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ResidentDuringPlay(benchmark::State& state)
+{
+    // Both seats the computer's, resumed from the last game, racks without end.
+    CBenchRun run;
+    if (!ResumeAGameOfComputers(run, state))
+        return;
     const char* szSeconds = std::getenv("VORN_BENCH_PLAY_SECONDS");
     const int nSeconds = szSeconds != nullptr ? std::max(10, std::atoi(szSeconds)) : 600;
     double dStart = 0, dFirstGame = 0, dLastGame = 0, dEnd = 0, dPeak = 0;
@@ -252,7 +366,7 @@ void BM_ResidentDuringPlay(benchmark::State& state)
             const std::string strLog = run.Log();
             if (dStart == 0 && strLog.find("Game: resumed") != std::string::npos)
                 dStart = dNow;
-            const int nNow = CountInLog(strLog, " wins the rack, ");
+            const int nNow = CountInLog(strLog, RACK_WON);
             if (nNow > nGames)
             {
                 if (nGames == 0)

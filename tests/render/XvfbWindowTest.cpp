@@ -1,82 +1,22 @@
 // The one test that opens a real window: an X server of its own (Xvfb), the game's window on it, a rendered
 // frame presented and the window's pixels read back.
+#include "fixtures/XvfbServer.h"
+
 #include "platform/window/Window.h"
 #include "render/D3DEnum.h"
 #include "render/D3DFramework.h"
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
-extern char** environ;
-
 namespace
 {
-/// Runs Xvfb on a display number it picks itself and stops it at the end of the scope.
-/// -displayfd: the server takes the first number whose socket it can bind, so servers started together
-/// never share one. -noreset: by default the server resets when its last client leaves, and a client
-/// connecting during the reset is refused; the test connects more than once (the desktop query, then the
-/// window), so without it a second connection fails under load.
-class CXvfbServer
-{
-public:
-    /// strScreen: the screen's width x height x depth.
-    bool Start(const std::string& strScreen)
-    {
-        int aPipe[2];
-        if (pipe(aPipe) != 0)
-            return false;
-        const std::string strFd = std::to_string(aPipe[1]);
-        const char* aArgs[] = {"Xvfb",      "-displayfd", strFd.c_str(), "-screen", "0", strScreen.c_str(),
-                               "-nolisten", "tcp",        "-noreset",    nullptr};
-        const int nSpawn = posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(aArgs), environ);
-        close(aPipe[1]);
-        if (nSpawn != 0)
-        {
-            close(aPipe[0]);
-            m_pid = 0;
-            return false;
-        }
-        // The server writes its display number once it accepts connections.
-        pollfd pfd{aPipe[0], POLLIN, 0};
-        std::string strNumber;
-        char c = 0;
-        while (poll(&pfd, 1, 15000) > 0 && read(aPipe[0], &c, 1) == 1 && c != '\n')
-            strNumber += c;
-        close(aPipe[0]);
-        if (strNumber.empty())
-            return false;
-        m_strDisplay = ":" + strNumber;
-        return true;
-    }
-    ~CXvfbServer()
-    {
-        if (m_pid > 0)
-        {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string& GetDisplay() const { return m_strDisplay; }
-
-private:
-    pid_t m_pid = 0;
-    std::string m_strDisplay;
-};
-
-bool XvfbInstalled() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
-
 /// Puts the display adapter, the driver list and the DirectDraw library back as they were before the test.
 class CDisplayRestore
 {
@@ -102,7 +42,7 @@ class XvfbWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!XvfbInstalled())
+        if (!CXvfbServer::Installed())
             GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
     }
 
