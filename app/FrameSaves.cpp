@@ -5,6 +5,7 @@
 #include "app/VornApp.h"
 #include "foundation/ErrorBox.h"
 #include "foundation/Settings.h"
+#include "gameflow/BallDragger.h"
 #include "gameflow/CallShotState.h"
 #include "gameflow/GameFlow.h"
 #include "gameflow/SavedGame.h"
@@ -260,8 +261,12 @@ void CMainFrame::RestoreSavedOptions(const SSavedSettings& saved)
 
 bool CMainFrame::CanSaveOrLoad() const
 {
-    // A game on the screen at rest: no shot, flight, replay or presentation running.
-    return m_bGameInProgress && !HasGameFlag(gmShotRunning | gmReplay | gmPresentation) && !HasMode(modeCameraFlight);
+    // A game on the screen at rest: no shot, flight, replay or presentation running. A ball in hand
+    // is taken up at the head spot on the tick after its mode begins: until then the cue ball lies
+    // where it stopped, and a game saved there would come back with it at the head spot.
+    const bool bBallInHandPending = HasMode(modeBallInHand) && !g_BallDragger.IsActive();
+    return m_bGameInProgress && !HasGameFlag(gmShotRunning | gmReplay | gmPresentation) && !HasMode(modeCameraFlight) &&
+           !bBallInHandPending;
 }
 
 void CMainFrame::NoteSavesOpen()

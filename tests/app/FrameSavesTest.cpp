@@ -272,8 +272,9 @@ TEST(FrameSavesTest, SaveAndLoadRunOnlyWithTheGameAtRestAndNameARefusedFile)
         DWORD dwMode;
         bool bAllowed;
     };
+    // A ball in hand not yet taken up still lies where it stopped.
     const SState aStates[] = {{modeAim, true},
-                              {modeBallInHand, true},
+                              {modeBallInHand, false},
                               {modeCameraFlight, false},
                               {modeAim | gmShotRunning, false},
                               {modeAim | gmReplay, false},
@@ -284,6 +285,10 @@ TEST(FrameSavesTest, SaveAndLoadRunOnlyWithTheGameAtRestAndNameARefusedFile)
         g_nGameMode = s.dwMode;
         EXPECT_EQ(s.bAllowed, frame.Frame().CanSaveOrLoad());
     }
+    g_nGameMode = modeBallInHand;
+    frame.Frame().BeginBallDrag(0, true, false);
+    EXPECT_TRUE(frame.Frame().CanSaveOrLoad()) << "the ball in hand taken up at the head spot";
+    frame.Frame().CancelBallDrag();
     g_nGameMode = modeAim;
 
     g_Settings.m_strSavedDirectory = frame.File("");
