@@ -50,13 +50,11 @@ constexpr const char* CLOSE = "after 0 close\ndialog +1 key press Return\n";
 
 /// Space pauses the game, so that the bar takes the mouse; the menu button opens the menu and the
 /// row chooses its command. Each click waits until the game has taken the one before it. The break
-/// starts with the cue ball in hand, lifted before the pause: the paused game leaves the cursor to
-/// the bar.
+/// starts with the cue ball in hand, at rest once it is lifted, so lifted before the pause: the
+/// paused game leaves the cursor to the bar.
 std::string MenuRow(int nElement, LONG dy)
 {
-    return AT_REST +
-           std::string("seen Placement: ball 0 lifted\nafter 0 key press Space\n"
-                       "seen Panels: the pause panel shown\n") +
+    return AT_REST + std::string("after 0 key press Space\nseen Panels: the pause panel shown\n") +
            BarClick(BAR_ELEMENT_MENU_BUTTON, 30, 8) + "seen Widgets: panel command 34, \n" + BarClick(nElement, 40, dy);
 }
 
