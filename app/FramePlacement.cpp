@@ -120,6 +120,17 @@ void CFramePlacement::Begin(int nBall, bool bBallInHand, bool bAnywhere)
     OutputDebugString(szLine);
 }
 
+void CFramePlacement::NoteSetDown() const
+{
+    CVector3 v;
+    if (m_ball.GetBall() < 0 || !Flow().Engine().GetBallPosition(m_ball.GetBall(), v, nullptr))
+        return;
+    char szLine[64];
+    std::snprintf(szLine, sizeof szLine, "Placement: ball %d set down at %.3f %.3f\n", m_ball.GetBall(),
+                  static_cast<double>(v.x), static_cast<double>(v.y));
+    OutputDebugString(szLine);
+}
+
 void CFramePlacement::PutCursorOnBall()
 {
     int nBall = -1;
@@ -241,7 +252,10 @@ void CMainFrame::DragBall(float dx, float dy) { g_BallDragger.Drag(dx, dy); }
 bool CMainFrame::DropBall()
 {
     g_BallDragger.Drop();
-    return g_BallDragger.IsActive() == FALSE;
+    if (g_BallDragger.IsActive())
+        return false;
+    Placement().NoteSetDown();
+    return true;
 }
 
 void CMainFrame::CancelBallDrag() { Placement().Cancel(); }

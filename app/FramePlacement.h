@@ -37,6 +37,8 @@ public:
     /// The taken-up ball's shadow on the cloth below it, as the lamp straight above casts it;
     /// nothing while no ball is taken up. vEye: the camera's place.
     void DrawShadow(CDirect3DDevice& device, const CVector3& vEye);
+    /// Writes where the ball taken up was set down, on the table in metres, to the debug log.
+    void NoteSetDown() const;
     /// While a ball is taken up, the system cursor is put on its place on the screen as the view
     /// now shows it, so that the hand is on the ball when the cursor shows again.
     void PutCursorOnBall();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace
@@ -93,6 +94,7 @@ void CGameFlow::SetGameMode(DWORD dwNewMode)
     if (dwOld == modeNone || dwOld == modeWaiting)
         g_nPrevGameMode = (g_nPrevGameMode & ~MODE_FIELD) | modeAim;
     g_nGameMode = (g_nGameMode & MODE_KEEP_FLAGS) | dwNewMode;
+    OutputDebugString((std::string("Mode: ") + GetModeName(dwNewMode) + "\n").c_str());
 
     if (dwNewMode == modeAim && m_pCurrent->GetRobotLevel() != 0)
     {

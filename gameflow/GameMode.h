@@ -55,6 +55,9 @@ extern DWORD g_nPrevGameMode;
 /// Main thread only.
 extern int g_bTabHeld;
 
+/// The mode's name as the debug log writes it ("aim", "ball in hand"); "none" for the empty field.
+const char* GetModeName(DWORD dwMode);
+
 /// Whether a mode or flag bit is set in the word.
 inline bool HasMode(DWORD dwBits) { return (g_nGameMode & dwBits) != 0; }
 inline bool HasGameFlag(DWORD dwBits) { return (g_nGameMode & dwBits) != 0; }

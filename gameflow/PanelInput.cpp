@@ -304,7 +304,8 @@ void CGameFlow::HandlePlaceCueBall(float fFactor)
         HandlePanelInput(fFactor);
     const SFlowInput& in = m_Input;
     const int nKey = in.nPressedKey;
-    if (nKey == KEY_A || nKey == KEY_SPACE || nKey == KEY_M)
+    // Esc leaves it as it leaves the other modes.
+    if (nKey == KEY_A || nKey == KEY_SPACE || nKey == KEY_M || nKey == KEY_ESC)
     {
         m_Host.CancelBallDrag();
         SetGameMode(modeAim);

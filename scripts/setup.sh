@@ -9,7 +9,7 @@ VORN_PACKAGES=(
     libpng-dev libjpeg-dev zlib1g-dev
     libsdl2-dev libfreetype-dev fonts-liberation fonts-liberation2 libmpg123-dev lame
     libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
-    xvfb xauth
+    xvfb xauth openbox xdotool libx11-dev
     xdg-utils
 )
 

@@ -243,6 +243,10 @@ INT_PTR CDialog::DoModalIndirect(const SDialogTemplate& dialogTemplate)
             MoveFocus(false);
         m_bShown = true;
         Redraw();
+        // A test driving the program through the screen's own input waits for the dialog to show.
+        char szShown[48];
+        std::snprintf(szShown, sizeof szShown, "Dialog %u: shown\n", m_nIDTemplate);
+        OutputDebugString(szShown);
         RunModalLoop();
         m_bShown = false;
         RemoveWindowOverlay(m_hOverlayOwner, m_hWnd);

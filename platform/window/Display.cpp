@@ -111,6 +111,7 @@ struct SShownWindow
     const SFrame& Shown() const { return bComposed ? composed : raw; }
     POINT ptMouse;                                  // in the screen's own coordinates: the band's rows first
     std::optional<POINT> ptWarp;                    // where the pointer was put, until the motion that took it there
+    std::optional<SDL_Rect> rcClip;                 // the pointer's confinement, in the screen's own coordinates
     bool bFullScreen = false;                       // shown over the whole screen
     int nRefreshHz = DEFAULT_REFRESH_HZ;            // the refreshes a second of the screen it shows on
     std::chrono::steady_clock::time_point nextTake; // the start of the refresh after the last frame's
@@ -193,6 +194,17 @@ private:
     void ApplyCursorRequest(const SCursorRequest& request);
     /// The motion of a pointer the display put somewhere moved nothing the user did.
     void SwallowWarp(SDL_Event& event, HWND hWnd);
+    /// Puts the pointer at a point of the window's screen; a confinement would keep it where it is.
+    static void WarpPointer(SShownWindow& w, POINT ptAt);
+    /// The program holds the mouse while it hides the cursor and confines it: the pointer then
+    /// stays where the program put it and the mouse's own movement is reported, past any edge of
+    /// the screen. Let go, the pointer shows where the program last put it.
+    void HoldMouse();
+    /// Where the program put the cursor, in the screen's own coordinates of the window under it.
+    std::optional<std::pair<HWND, POINT>> HeldPoint() const;
+    /// A held mouse moves nothing on the screen: its movement goes to the input devices alone, and
+    /// its buttons act where the program put the cursor.
+    bool HandleHeldMouse(SDL_Event& event, HWND hWnd);
     void FreeCursors();
 
     std::mutex m_mutex;
@@ -235,6 +247,8 @@ private:
     std::deque<SShownCursor> m_aShownCursors;     // the last cursors shown, oldest first
     std::deque<SCursorRequest> m_aCursorRequests; // the last requests taken, oldest first
     bool m_bAltAlone = false;                     // Alt is down and nothing else was pressed since
+    bool m_bCursorShown = true;                   // the program shows the cursor
+    bool m_bHeld = false;                         // the mouse is held: SDL reports its relative movement
 };
 
 CDisplay s_display;
@@ -475,6 +489,8 @@ void CDisplay::ApplyCursor(HCURSOR hCursor, bool bShown)
         return;
     if (bShown != bWasShown)
         SDL_ShowCursor(bShown ? SDL_ENABLE : SDL_DISABLE);
+    m_bCursorShown = bShown;
+    HoldMouse();
     const SCursorImage* pImage = GetCursorImage(hCursor);
     if (hCursor == m_hShownCursor || pImage == nullptr)
         return;
@@ -512,9 +528,12 @@ void CDisplay::ApplyCursorRequest(const SCursorRequest& request)
         const POINT ptAt{request.pt.x - rcWindow.left, request.pt.y - rcWindow.top + w.nBand};
         const bool bOver = request.pt.x >= rcWindow.left && request.pt.x < rcWindow.right &&
                            request.pt.y >= rcWindow.top && request.pt.y < rcWindow.bottom;
-        if (request.eKind == SCursorRequest::Place && bOver)
-        {
+        // A held pointer stays put: SDL only notes the point, and no motion comes of it.
+        if (request.eKind == SCursorRequest::Place && bOver && m_bHeld)
             SDL_WarpMouseInWindow(w.pWindow, ptAt.x, ptAt.y);
+        else if (request.eKind == SCursorRequest::Place && bOver)
+        {
+            WarpPointer(w, ptAt);
             w.ptWarp = ptAt;
         }
         else if (request.eKind == SCursorRequest::Confine)
@@ -524,12 +543,62 @@ void CDisplay::ApplyCursorRequest(const SCursorRequest& request)
                               std::min(rcWindow.right, request.rc.right), std::min(rcWindow.bottom, request.rc.bottom)};
             if (rcOver.left >= rcOver.right || rcOver.top >= rcOver.bottom)
                 continue;
-            const SDL_Rect rc{rcOver.left - rcWindow.left, rcOver.top - rcWindow.top + w.nBand,
-                              rcOver.right - rcOver.left, rcOver.bottom - rcOver.top};
-            SDL_SetWindowMouseRect(w.pWindow, &rc);
+            w.rcClip = SDL_Rect{rcOver.left - rcWindow.left, rcOver.top - rcWindow.top + w.nBand,
+                                rcOver.right - rcOver.left, rcOver.bottom - rcOver.top};
+            SDL_SetWindowMouseRect(w.pWindow, &*w.rcClip);
         }
         else if (request.eKind == SCursorRequest::Free)
+        {
+            w.rcClip.reset();
             SDL_SetWindowMouseRect(w.pWindow, nullptr);
+        }
+    }
+    HoldMouse();
+}
+
+void CDisplay::WarpPointer(SShownWindow& w, POINT ptAt)
+{
+    // SDL leaves a confined pointer where it is (the confinement's barriers would stop it), and
+    // forgets where it was all the same, so that the next movement would count for nothing.
+    if (w.rcClip.has_value())
+        SDL_SetWindowMouseRect(w.pWindow, nullptr);
+    SDL_WarpMouseInWindow(w.pWindow, ptAt.x, ptAt.y);
+    if (w.rcClip.has_value())
+        SDL_SetWindowMouseRect(w.pWindow, &*w.rcClip);
+}
+
+std::optional<std::pair<HWND, POINT>> CDisplay::HeldPoint() const
+{
+    POINT pt{};
+    GetCursorPos(&pt);
+    for (const auto& [hWnd, w] : m_shown)
+    {
+        RECT rcWindow{};
+        if (w.pWindow != nullptr && GetWindowRect(hWnd, &rcWindow) && pt.x >= rcWindow.left && pt.x < rcWindow.right &&
+            pt.y >= rcWindow.top && pt.y < rcWindow.bottom)
+            return std::pair{hWnd, POINT{pt.x - rcWindow.left, pt.y - rcWindow.top + w.nBand}};
+    }
+    return std::nullopt;
+}
+
+void CDisplay::HoldMouse()
+{
+    const bool bConfined =
+        std::any_of(m_shown.begin(), m_shown.end(), [](const auto& shown) { return shown.second.rcClip.has_value(); });
+    const bool bHold = m_bVideo && !m_bHeadless && !m_bCursorShown && bConfined;
+    if (bHold == m_bHeld)
+        return;
+    m_bHeld = bHold;
+    SDL_SetRelativeMouseMode(bHold ? SDL_TRUE : SDL_FALSE);
+    if (bHold)
+        return;
+    // Let go, the pointer is where the program last put the cursor, not where SDL counted the
+    // held mouse's movement to.
+    if (const auto held = HeldPoint(); held.has_value())
+    {
+        SShownWindow& w = m_shown[held->first];
+        WarpPointer(w, held->second);
+        w.ptWarp = held->second;
     }
 }
 
@@ -544,6 +613,30 @@ void CDisplay::SwallowWarp(SDL_Event& event, HWND hWnd)
     event.motion.xrel = 0;
     event.motion.yrel = 0;
     it->second.ptWarp.reset();
+}
+
+bool CDisplay::HandleHeldMouse(SDL_Event& event, HWND hWnd)
+{
+    if (!m_bHeld || hWnd == nullptr)
+        return false;
+    if (event.type == SDL_MOUSEMOTION)
+    {
+        // The devices' window, as the display's other input: a dialog over it takes none.
+        POINT ptAt;
+        if (OverlayInputTarget(hWnd, &ptAt) == hWnd)
+            ReportRawInput(SRawInputEvent{SRawInputEvent::MouseMove, 0, 0, false, event.motion.xrel, event.motion.yrel,
+                                          event.motion.x, event.motion.y, timeGetTime()});
+        return true;
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+    {
+        const auto held = HeldPoint();
+        if (!held.has_value() || held->first != hWnd)
+            return false;
+        event.button.x = held->second.x;
+        event.button.y = held->second.y;
+    }
+    return false;
 }
 
 std::vector<SCursorRequest> CDisplay::CursorRequests()
@@ -797,6 +890,7 @@ void CDisplay::DestroyShown(HWND hWnd)
         SDL_DestroyWindow(w.pWindow);
     }
     m_shown.erase(it);
+    HoldMouse(); // a window gone holds nothing
 }
 
 // ---------------------------------------------------------------------------------------------------------------------
@@ -1370,7 +1464,8 @@ void CDisplay::PumpEvents()
     {
         const HWND hWnd = WindowOfEvent(event);
         SwallowWarp(event, hWnd);
-        HandleEvent(event, hWnd);
+        if (!HandleHeldMouse(event, hWnd))
+            HandleEvent(event, hWnd);
     }
 }
 
