@@ -467,9 +467,11 @@ void CMainFrame::ShowRulesCard()
 
 void CMainFrame::OnFileNew()
 {
-    // A new rack, scores cleared, with the cue ball in hand once the camera is over the table.
+    // A new rack, scores cleared, begun as a game's first: the computer's turn flight, which the
+    // rack starts, or the person's flight over the table into the cue ball in hand.
     StartNewRack(TRUE);
-    m_pGameFlow->FlyToBallInHandView();
+    if (!IsComputerToPlay())
+        StartPlay();
 }
 
 void CMainFrame::StopShot()

@@ -1361,6 +1361,7 @@ bool CMainFrame::RouteMouse(bool bRightButtons)
     mouse.x = pt.x;
     mouse.y = pt.y;
     mouse.bLeftDown = g_DIMouse.IsLeftDown() != FALSE;
+    mouse.bLeftPressed = g_DIMouse.WasLeftPressed() != FALSE;
     mouse.bLeftReleased = g_DIMouse.WasLeftReleased() != FALSE;
     mouse.bRightDown = g_DIMouse.IsRightDown() != FALSE;
     mouse.bRightReleased = g_DIMouse.WasRightReleased() != FALSE;

@@ -218,6 +218,5 @@ void CMainFrame::StrikeByPowerControl()
     if (!(cue.fMax > 0.0f) || cue.fPullBack / cue.fMax < MIN_POWER_SHARE)
         return;
     HideStrokeWidgets();
-    m_pGameFlow->StrikeCueBall();
-    m_pGameFlow->SetGameMode(GetReturnMode());
+    m_pGameFlow->StrikeCueBall(); // its camera follows the shot, whatever struck it
 }

@@ -92,12 +92,24 @@ void CMainFrame::AnnounceGame(int nStartType)
         if (!strGreeting.empty())
             g_TextMessages.AddText(strGreeting.c_str(), nullptr, GREETING_MS, 0);
     }
-    // The hint stays until the person clicks, once a run, for the first game a person plays.
-    const std::string strHint = LoadFlowString(IDS_USE_MOUSE_HINT);
-    if (s_bUseMouseHint && current.GetRobotLevel() == 0 && !strHint.empty())
+    // Once a run, for the first game a person plays: shown when the person first aims.
+    if (s_bUseMouseHint && current.GetRobotLevel() == 0)
     {
         s_bUseMouseHint = false;
+        m_bUseMouseHintDue = true;
+    }
+}
+
+void CMainFrame::ShowUseMouseHint()
+{
+    if (!m_bUseMouseHintDue)
+        return;
+    m_bUseMouseHintDue = false;
+    // It stays until the person clicks.
+    if (const std::string strHint = LoadFlowString(IDS_USE_MOUSE_HINT); !strHint.empty())
+    {
         g_TextMessages.AddText(strHint.c_str(), "USEMOUSE.WAV", MESSAGE_FOREVER, 1);
+        OutputDebugString(("Text: " + strHint + "\n").c_str());
     }
 }
 

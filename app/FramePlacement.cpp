@@ -176,7 +176,12 @@ void CFramePlacement::Cancel()
 {
     // Free placement with nothing taken up has nothing to put back.
     if (g_BallDragger.IsActive())
+    {
         g_BallDragger.Cancel();
+        char szLine[48];
+        std::snprintf(szLine, sizeof szLine, "Placement: ball %d put back\n", m_ball.GetBall());
+        OutputDebugString(szLine);
+    }
     m_picker.Clear();
 }
 

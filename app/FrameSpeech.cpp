@@ -6,7 +6,10 @@
 #include "foundation/Settings.h"
 #include "gameflow/GameFlow.h"
 #include "platform/mfc/AfxResource.h"
+#include "platform/win32/DebugLog.h"
 #include "platform/win32/Modules.h"
+
+#include <string>
 
 CFrameSpeechLink::CFrameSpeechLink(CSpeech& speech, CTextMessages& messages) : m_speech(speech), m_messages(messages)
 {
@@ -49,7 +52,13 @@ void CMainFrame::ShowStringText(UINT nId, int nMs)
 
 std::string CMainFrame::LoadFlowString(UINT nId) { return LoadProgramString(nId).Str(); }
 
-void CMainFrame::SetModeHint(UINT nId) { m_strModeHint = nId == 0 ? CString() : LoadProgramString(nId) + "  "; }
+void CMainFrame::SetModeHint(UINT nId)
+{
+    const CString strHint = nId == 0 ? CString() : LoadProgramString(nId) + "  ";
+    if (strHint != m_strModeHint)
+        OutputDebugString(("Hint: " + (nId == 0 ? std::string("none") : LoadProgramString(nId).Str()) + "\n").c_str());
+    m_strModeHint = strHint;
+}
 
 void CMainFrame::ClearTexts() { g_TextMessages.Clear(); }
 
@@ -72,4 +81,10 @@ void CMainFrame::PlayShotComments()
 
 void CMainFrame::ResumeCommentary() { g_Speech.ResumeSound(); }
 
-void CMainFrame::OfferIdleComment(int nGameType) { g_Speech.OfferIdleComment(nGameType); }
+void CMainFrame::OfferIdleComment(int nGameType)
+{
+    // The person aims: the hint to use the mouse, when it waits, comes now. The aim's mode passed
+    // on the way into the break's ball in hand told the player to aim while the ball was to be placed.
+    ShowUseMouseHint();
+    g_Speech.OfferIdleComment(nGameType);
+}

@@ -467,8 +467,10 @@ public:
     /// A settings preview ended by its key: the flag cleared and the new-game question asked.
     void EndSettingsPreview() override;
     /// The texts a game of the start's game type opens with: the greeting of a match's first player
-    /// and, once a run, the hint to use the mouse, which stays until a click.
+    /// and, once a run, the hint to use the mouse to aim, kept for the person's first aim.
     void AnnounceGame(int nStartType);
+    /// The hint to use the mouse, when it waits for the person's first aim: it stays until a click.
+    void ShowUseMouseHint();
     /// The on-screen texts stepped in the panel's area; a click may end one that allows it.
     void StepTexts(bool bDismiss) override;
     /// The control bar shows the cue as it is: its power, its english, whose turn, the computer's
@@ -854,6 +856,7 @@ private:
     CVector3 m_vListenerUp{0.0f, 1.0f, 0.0f};
     std::unique_ptr<CGameFlow> m_pGameFlow;
     BOOL m_bGameInProgress = FALSE;
+    bool m_bUseMouseHintDue = false; // the hint to use the mouse waits for the first aim
     BOOL m_bShotWasRunning = FALSE;
     /// A rack's outcome is being handled: a resize meanwhile does not rebuild the scene under it,
     /// and no refusal sounds over its dialogs.

@@ -177,10 +177,15 @@ void CGameFlow::UpdateModeHint()
         {modeAim, 21579},     {modeMouseStroke, 21582}, {modeElevation, 21583},    {modeStrikeNow, 0},
         {modeEnglish, 21580}, {modeBallInHand, 21581},  {modePlaceCueBall, 21571},
     };
-    const DWORD dwMode = GetModeField();
+    // A mode without a hint of its own (a camera flight, the pause, the call) shows none: the hint
+    // of the mode before it would tell the player to do what does nothing now. The zoom rides on
+    // the mode under it.
+    const DWORD dwMode = GetModeField() & ~modeZoom;
+    UINT nId = 0;
     for (const SHint& hint : HINTS)
         if (hint.dwMode == dwMode)
-            m_Host.SetModeHint(hint.nId);
+            nId = hint.nId;
+    m_Host.SetModeHint(nId);
 }
 
 bool CGameFlow::ChooseCueBallByClick()

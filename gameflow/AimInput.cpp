@@ -230,9 +230,10 @@ void CGameFlow::HandleAimKeys(float fFactor)
     {
         if (bHuman && m_Cue.fMax > 0.0f && m_Cue.fPullBack / m_Cue.fMax >= MIN_POWER_SHARE)
         {
+            // The game stays in the mode the stroke entered: the camera follows the shot as after
+            // a stroke of the mouse.
             m_Host.HideStrokeWidgets();
             StrikeCueBall();
-            SetGameMode(GetReturnMode());
         }
         return;
     }

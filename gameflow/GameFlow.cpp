@@ -264,6 +264,10 @@ void CGameFlow::StartNewRack(int nKeepGroups)
 void CGameFlow::StartMatchRack(bool bResetScores)
 {
     m_Host.PrepareNewRack();
+    // A ball taken up is put back first: the word is cleared below without leaving its mode, and
+    // the ball would stay lifted over the new rack beside the one racked.
+    if (m_Host.IsBallDragging())
+        m_Host.CancelBallDrag();
     g_nGameMode = 0;
     StartNewRack(0);
     SelectCueBall(0);

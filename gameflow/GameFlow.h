@@ -172,7 +172,7 @@ public:
     /// While a person aims (the aim, elevation, english and zoom modes), the host may comment on
     /// the pause.
     void OfferIdleComment();
-    /// Gives the host the one-line help of the current mode; modes without one leave it as it is.
+    /// Gives the host the one-line help of the current mode; a mode without one clears it.
     void UpdateModeHint();
     /// The cue ball's object turned to face the cue (called by the cue's alignment); false, the
     /// object left alone, while a shot runs, in the bonus game or without a cue ball.

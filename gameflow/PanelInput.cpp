@@ -190,6 +190,8 @@ void CGameFlow::TogglePause()
     {
         g_FrameStopwatch.Pause();
         SetGameMode(modeWaiting);
+        // Pausing answers a text a click may end, as a click does: left, it lay across the paused picture.
+        m_Host.StepTexts(true);
         return;
     }
     g_FrameStopwatch.Resume();

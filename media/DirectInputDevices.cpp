@@ -140,21 +140,32 @@ int CDIKeyboard::IsDIKeyDown(int nScanCode) const
 
 BOOL CDIKeyboard::ReadDIKeyboardBuffer()
 {
-    return m_pDevice != nullptr && ReadEvents(*m_pDevice, m_aEvents, m_dwCapacity, m_dwEventsRead);
+    const BOOL bRead = m_pDevice != nullptr && ReadEvents(*m_pDevice, m_aEvents, m_dwCapacity, m_dwEventsRead);
+    FindPressedKey(bRead != FALSE);
+    return bRead;
 }
 
-int CDIKeyboard::GetDIPressedKey() const
+void CDIKeyboard::FindPressedKey(bool bRead)
 {
-    if (IsInputOff() || m_aEvents.empty())
-        return 0;
-    // The earliest press of the batch.
-    for (DWORD i = 0; i < m_dwEventsRead; ++i)
+    m_nPressedKey = 0;
+    // A device that could not be read has forgotten the keys held.
+    if (!bRead)
+        m_bAltHeld = false;
+    // The earliest press of the batch that is the game's. Alt and F10 open the window's menu, and
+    // a key pressed with Alt held is an accelerator's (Alt+Enter switches the screen): the window
+    // takes those, and no game handler sees them.
+    for (DWORD i = 0; i < m_dwEventsRead && i < m_aEvents.size(); ++i)
     {
-        if ((m_aEvents[i].dwData & 0x80) != 0)
-            return static_cast<int>(m_aEvents[i].dwOfs);
+        const DWORD dwKey = m_aEvents[i].dwOfs;
+        const bool bDown = (m_aEvents[i].dwData & 0x80) != 0;
+        if (dwKey == DIK_LMENU || dwKey == DIK_RMENU)
+            m_bAltHeld = bDown;
+        else if (bDown && m_nPressedKey == 0 && !m_bAltHeld && dwKey != DIK_F10)
+            m_nPressedKey = static_cast<int>(dwKey);
     }
-    return 0;
 }
+
+int CDIKeyboard::GetDIPressedKey() const { return IsInputOff() ? 0 : m_nPressedKey; }
 
 void CDIKeyboard::Release() { ReleaseDevice(m_pDevice, m_aEvents, m_dwCapacity); }
 
@@ -253,6 +264,16 @@ BOOL CDIMouse::WasButtonReleased(DWORD dwOfs) const
     for (DWORD i = m_dwEventsRead; i-- > 0;)
     {
         if (m_aEvents[i].dwOfs == dwOfs && (m_aEvents[i].dwData & 0x80) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CDIMouse::WasButtonPressed(DWORD dwOfs) const
+{
+    for (DWORD i = 0; i < m_dwEventsRead; ++i)
+    {
+        if (m_aEvents[i].dwOfs == dwOfs && (m_aEvents[i].dwData & 0x80) != 0)
             return TRUE;
     }
     return FALSE;

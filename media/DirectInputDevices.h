@@ -29,7 +29,9 @@ public:
     int IsDIKeyDown(int nScanCode) const;
     /// Takes the key events since the last read.
     BOOL ReadDIKeyboardBuffer();
-    /// The scan code of the earliest key press of the last read, 0 when none or input is off.
+    /// The scan code of the earliest key press of the last read, 0 when none or input is off. The
+    /// keys of the window's menu and accelerators are not the game's: Alt, F10 and any key pressed
+    /// while Alt is held are passed over.
     int GetDIPressedKey() const;
     void Release();
 
@@ -37,8 +39,13 @@ public:
     const DIDEVICEOBJECTDATA* GetEvents() const { return m_aEvents.data(); }
 
 private:
+    /// The game's earliest press of the batch just read (bRead: the read succeeded).
+    void FindPressedKey(bool bRead);
+
     LPDIRECTINPUTDEVICE m_pDevice;
     std::vector<DIDEVICEOBJECTDATA> m_aEvents;
+    int m_nPressedKey = 0;
+    bool m_bAltHeld = false; // as the batches read so far left it
     BYTE m_abKeys[256] = {};
     DWORD m_dwCapacity = 0;
     DWORD m_dwEventsRead = 0;
@@ -59,6 +66,8 @@ public:
     BOOL UpdateDIMouse();
     /// 1 when the last buffered read holds a release of that button (DIMOFS_BUTTON0, DIMOFS_BUTTON1).
     BOOL WasButtonReleased(DWORD dwOfs) const;
+    /// 1 when the last buffered read holds a press of that button.
+    BOOL WasButtonPressed(DWORD dwOfs) const;
     void Acquire();
     void Unacquire();
     void Release();
@@ -68,6 +77,7 @@ public:
     BOOL IsLeftDown() const { return (m_state.rgbButtons[0] & 0x80) != 0; }
     BOOL IsRightDown() const { return (m_state.rgbButtons[1] & 0x80) != 0; }
     BOOL WasLeftReleased() const { return WasButtonReleased(DIMOFS_BUTTON0); }
+    BOOL WasLeftPressed() const { return WasButtonPressed(DIMOFS_BUTTON0); }
     BOOL WasRightReleased() const { return WasButtonReleased(DIMOFS_BUTTON1); }
     BOOL IsLeftDoubleClick() const { return (m_nDoubleClicks & 1) != 0; }
     BOOL IsRightDoubleClick() const { return (m_nDoubleClicks & 2) != 0; }

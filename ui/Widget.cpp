@@ -318,6 +318,12 @@ bool RouteWidgetMouse(const SWidgetMouse& mouse, bool bRightButtons)
             break;
         }
     }
+    // A click quicker than a frame, its press and its release read together, presses the widgets
+    // under the cursor before its release reaches them: read apart, it did nothing.
+    if (mouse.bLeftPressed && mouse.bLeftReleased && !mouse.bLeftDown)
+        for (CWidget* p = CWidget::GetFirst(); p != nullptr; p = p->GetNext())
+            if (p->HitTest(x, y))
+                p->OnLButtonDown(x, y);
     // Releases go to the widgets that handled the press, wherever the cursor is now.
     if (mouse.bLeftReleased)
     {

@@ -54,6 +54,7 @@ struct SWidgetMouse
     LONG x = 0;
     LONG y = 0;
     bool bLeftDown = false;     // held now
+    bool bLeftPressed = false;  // a press is among this frame's buffered events
     bool bLeftReleased = false; // a release is among this frame's buffered events
     bool bRightDown = false;
     bool bRightReleased = false;

@@ -590,6 +590,7 @@ void CDisplay::HoldMouse()
         return;
     m_bHeld = bHold;
     SDL_SetRelativeMouseMode(bHold ? SDL_TRUE : SDL_FALSE);
+    OutputDebugString(bHold ? "Display: the mouse is held\n" : "Display: the mouse is let go\n");
     if (bHold)
         return;
     // Let go, the pointer is where the program last put the cursor, not where SDL counted the

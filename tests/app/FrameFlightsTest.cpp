@@ -39,8 +39,8 @@ struct SCameraStep
 
 using CFrameFlightsTest = CGameArtFrameTest;
 
-/// A struck shot on a new frame with the camera close behind the cue ball: the camera of every
-/// frame while the balls roll. One of those frames is written as PNG under the name given.
+/// A shot struck with Enter on a new frame with the camera close behind the cue ball: the camera
+/// of every frame while the balls roll. One of those frames is written as PNG under the name given.
 std::vector<SCameraStep> FollowShot(int nCameraMotion, const std::string& strPng)
 {
     g_Settings.m_nCameraMotion = nCameraMotion;
@@ -56,7 +56,15 @@ std::vector<SCameraStep> FollowShot(int nCameraMotion, const std::string& strPng
     flow.Cue().fAim = flow.Camera().fYaw;
     flow.Cue().fPullBack = flow.Cue().fMax / 2.0f; // a full swing
     EXPECT_TRUE(mainFrame.OnFrame());
-    flow.StrikeCueBall();
+    // The person strikes with Enter, as the README says: the stroke's camera must not be undone
+    // by the key's handler.
+    struct SEnterPressed final : IFlowInput
+    {
+        void Read(SFlowInput& input) override { input.nPressedKey = KEY_ENTER; }
+    } enter;
+    flow.SetInput(&enter);
+    EXPECT_TRUE(mainFrame.OnFrame());
+    flow.SetInput(nullptr);
     EXPECT_TRUE(HasGameFlag(gmShotRunning));
     std::vector<SCameraStep> steps;
     while (HasGameFlag(gmShotRunning) && steps.size() < FOLLOWED_FRAMES)

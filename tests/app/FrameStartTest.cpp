@@ -94,7 +94,9 @@ std::vector<std::string> ShownTexts(CTestClockScope& clock)
     return aTexts;
 }
 
-TEST_F(CFrameStartTest, AMatchGreetsThePlayerWhoBreaksAndThePersonFirstToPlayIsToldOfTheMouseOnceARun)
+// The hint to use the mouse to aim comes with the first aim: shown at the start it lay across the
+// break's ball in hand, beside the hint to drag the ball.
+TEST_F(CFrameStartTest, AMatchGreetsThePlayerWhoBreaksAndThePersonFirstToAimIsToldOfTheMouseOnceARun)
 {
     const std::string strHint = "Use the mouse to aim, and click to shoot.";
     struct SCase
@@ -120,12 +122,16 @@ TEST_F(CFrameStartTest, AMatchGreetsThePlayerWhoBreaksAndThePersonFirstToPlayIsT
         CFrameScope scope(true, true);
         ASSERT_TRUE(scope.m_bCreated);
         ASSERT_TRUE(scope.m_pFrame->IsGameStarted());
-        std::vector<std::string> aExpected;
+        std::vector<std::string> aGreeting;
         if (c.bGreeting)
-            aExpected.push_back("Good luck, " + std::string(scope.m_pFrame->GetGameFlow().Current().GetName()) + "!");
-        if (c.bHint)
-            aExpected.push_back(strHint);
-        EXPECT_EQ(aExpected, ShownTexts(m_clock));
+            aGreeting.push_back("Good luck, " + std::string(scope.m_pFrame->GetGameFlow().Current().GetName()) + "!");
+        EXPECT_EQ(aGreeting, ShownTexts(m_clock));
+        // The aim's mode passed on the way into the ball in hand tells nothing; the person aiming is told.
+        CGameFlow& flow = scope.m_pFrame->GetGameFlow();
+        flow.SetGameMode(modeAim);
+        EXPECT_EQ(std::vector<std::string>{}, ShownTexts(m_clock));
+        flow.OfferIdleComment();
+        EXPECT_EQ(c.bHint ? std::vector<std::string>{strHint} : std::vector<std::string>{}, ShownTexts(m_clock));
     }
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The real program on the headless display (a 1024 x 768 screen): "FullScreen" = 1, the first
-// start's default, opens the game over the whole screen; Alt+Enter takes it to a window of 812 x
-// 570 in the middle of the screen and back, whichever way it starts; the window brought back from
+// start's default, opens the game over the whole screen; Alt+Enter, pressed while the person aims,
+// takes it to a window of 812 x 570 in the middle of the screen and back, whichever way it starts,
+// and strikes nothing; the window brought back from
 // the task bar stays as it was; and "FullScreen" is saved as the window is.
 #include "fixtures/ProgramRun.h"
 #include "tests/app/LinesInOrder.h"
@@ -60,7 +61,10 @@ TEST(ProgramFullScreenTest, AltEnterGoesBothWaysAndTheSettingFollowsTheWindow)
             WritePrivateProfileString("Settings", "FullScreen", c.szStoredFullScreen, strIni.c_str());
         // A frame at the start and one after each change, as the display shows them.
         std::vector<std::string> aPngs{(run.Root() / "start.png").string()};
-        std::string strScript = "seen Game started\nframe +3 png " + aPngs.back() + "\n";
+        // The switches come while the person aims, the break's ball set down, where a plain Enter strikes.
+        std::string strScript = "seen Game started\nframe +3 png " + aPngs.back() +
+                                "\nseen Placement: ball 0 lifted\nafter 0 mouse down left 400 300\n"
+                                "after 0 mouse up left 400 300\nseen Mode: aim\n";
         for (const char* szShown : c.aToggles)
         {
             aPngs.push_back((run.Root() / ("after" + std::to_string(aPngs.size()) + ".png")).string());
@@ -78,6 +82,7 @@ TEST(ProgramFullScreenTest, AltEnterGoesBothWaysAndTheSettingFollowsTheWindow)
         aShown.insert(aShown.end(), c.aToggles.begin(), c.aToggles.end());
         EXPECT_TRUE(HasLinesInOrder(strLog, aShown)) << strLog;
         EXPECT_NE(std::string::npos, strLog.find("Game started")) << strLog;
+        EXPECT_EQ(std::string::npos, strLog.find("strikes at")) << "Alt+Enter switches the screen alone\n" << strLog;
         if (!bStartsFull)
         {
             EXPECT_EQ(std::string::npos, strLog.substr(0, strLog.find("Game started")).find(FULL_SCREEN)) << strLog;

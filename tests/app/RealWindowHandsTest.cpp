@@ -14,6 +14,9 @@ namespace
 constexpr const char* LIFTED = "Placement: ball 0 lifted";
 constexpr const char* SET_DOWN = "Placement: ball 0 set down at";
 constexpr const char* AIMING = "Mode: aim";
+constexpr const char* HELD = "Display: the mouse is held";
+constexpr const char* LET_GO = "Display: the mouse is let go";
+constexpr const char* STRIKES = "strikes at";
 /// The head spot, where the break's ball in hand is taken up: a quarter of the table's length
 /// from its head, in the middle of its width. Metres.
 constexpr double HEAD_SPOT_X = 1.1176 / 2.0;
@@ -51,6 +54,16 @@ void Move(CRealWindowRun& run, int nStrokes, int dx, int dy)
                                                    << run.Log();
     }
 }
+/// The text of the log from the first line holding strFrom on, up to the first line after it that
+/// holds strTo (the whole rest when none does).
+std::string LogBetween(const std::string& strLog, const std::string& strFrom, const std::string& strTo)
+{
+    const std::size_t nFrom = strLog.find(strFrom);
+    if (nFrom == std::string::npos)
+        return {};
+    const std::size_t nTo = strLog.find(strTo, nFrom + strFrom.size());
+    return strLog.substr(nFrom, nTo == std::string::npos ? std::string::npos : nTo - nFrom);
+}
 } // namespace
 
 class RealWindowHandsTest : public ::testing::Test
@@ -62,12 +75,43 @@ protected:
             GTEST_SKIP() << "not installed: " << strMissing << " (scripts/setup.sh installs them)";
     }
 
-    /// The game in a window at the break's ball in hand, taken up by the game.
-    void StartAtTheBreak(CRealWindowRun& run)
+    /// The game in a window at the break's ball in hand, taken up by the game and held by its mouse.
+    void StartAtTheBreak(CRealWindowRun& run, const std::vector<std::string>& aSettings = {})
     {
-        ASSERT_TRUE(run.Start({"FullScreen=0"})) << run.Log();
+        std::vector<std::string> aLines{"FullScreen=0"};
+        aLines.insert(aLines.end(), aSettings.begin(), aSettings.end());
+        ASSERT_TRUE(run.Start(aLines)) << run.Log();
         ASSERT_TRUE(run.Key("Return")); // Play
         ASSERT_TRUE(run.WaitForLog(LIFTED)) << run.Log();
+        ASSERT_TRUE(run.WaitForLog(HELD)) << run.Log();
+    }
+
+    /// The break's ball set down where it was taken up, and the camera flown to aim from it.
+    void SetDownAndAim(CRealWindowRun& run)
+    {
+        const int nAiming = run.CountLog(AIMING);
+        ASSERT_TRUE(run.Click());
+        ASSERT_TRUE(run.WaitForLog(AIMING, nAiming + 1)) << run.Log();
+    }
+
+    /// A command of the menu bar's Game menu, by the keys: F10, Down onto the menu, its letter.
+    void ChooseFromGameMenu(CRealWindowRun& run, const char* szLetter, const char* szCommand)
+    {
+        const int nOpened = run.CountLog("Menu: opened");
+        ASSERT_TRUE(run.Key("F10"));
+        ASSERT_TRUE(run.WaitForLog("Menu: opened", nOpened + 1)) << run.Log();
+        ASSERT_TRUE(run.Key("Down"));
+        ASSERT_TRUE(run.Key(szLetter));
+        ASSERT_TRUE(run.WaitForLog(std::string("Menu: chose ") + szCommand)) << run.Log();
+    }
+
+    /// A key pressed and read by the game: once it is, the game has read what came before it.
+    void PressAndSeeRead(CRealWindowRun& run, const char* szKey, const char* szScanCode)
+    {
+        const std::string strRead = std::string("Input: key ") + szScanCode + " pressed";
+        const int nRead = run.CountLog(strRead);
+        ASSERT_TRUE(run.Key(szKey));
+        ASSERT_TRUE(run.WaitForLog(strRead, nRead + 1)) << run.Log();
     }
 };
 
@@ -113,9 +157,106 @@ TEST_F(RealWindowHandsTest, TheAimKeepsTurningWhileTheMouseMovesPastTheScreensEd
 {
     CRealWindowRun run(VORN_PROGRAM, VORN_GAME_DIR);
     ASSERT_NO_FATAL_FAILURE(StartAtTheBreak(run));
-    const int nAiming = run.CountLog(AIMING);
-    ASSERT_TRUE(run.Click());
-    ASSERT_TRUE(run.WaitForLog(AIMING, nAiming + 1)) << run.Log();
+    ASSERT_NO_FATAL_FAILURE(SetDownAndAim(run));
     // Three widths of the screen to the right, in strokes of a tenth of it: every one turns the view.
     ASSERT_NO_FATAL_FAILURE(Move(run, 30, 128, 0));
+}
+
+// The window's accelerator took Alt+Enter to switch the screen, and the game's Enter took the same
+// press to strike: in a game of two it played the other player's shot.
+TEST_F(RealWindowHandsTest, AltEnterSwitchesTheScreenAndStrikesNothing)
+{
+    CRealWindowRun run(VORN_PROGRAM, VORN_GAME_DIR);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheBreak(run));
+    ASSERT_NO_FATAL_FAILURE(SetDownAndAim(run));
+    ASSERT_TRUE(run.Key("alt+Return"));
+    ASSERT_TRUE(run.WaitForLog("shown full screen")) << run.Log();
+    ASSERT_TRUE(run.Key("alt+Return"));
+    ASSERT_TRUE(run.WaitForLog("shown in a window")) << run.Log();
+    ASSERT_NO_FATAL_FAILURE(PressAndSeeRead(run, "Left", "0xCB"));
+    EXPECT_EQ(0, run.CountLog(STRIKES)) << run.Log();
+}
+
+// While the game holds the mouse its clicks are strokes; Tab held frees the cursor for the bars. A
+// click there, its press and release read in one frame, reached no widget, and the menu bar's and
+// the control bar's clicks must not reach the game as a stroke.
+TEST_F(RealWindowHandsTest, WithTabHeldAClickWorksTheMenuBarAndTheControlBarAndStrokesNothing)
+{
+    CRealWindowRun run(VORN_PROGRAM, VORN_GAME_DIR);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheBreak(run));
+    ASSERT_NO_FATAL_FAILURE(SetDownAndAim(run));
+    const int nLetGo = run.CountLog(LET_GO);
+    ASSERT_TRUE(run.KeyDown("Tab"));
+    ASSERT_TRUE(run.WaitForLog(LET_GO, nLetGo + 1)) << run.Log();
+    // The control bar's Menu button opens its menu.
+    ASSERT_TRUE(run.MoveTo(237, 557));
+    ASSERT_TRUE(run.Click());
+    ASSERT_TRUE(run.WaitForLog("Widgets: panel command 34")) << run.Log();
+    // A click on Game of the menu bar opens the menu; Esc closes its drop-down, Esc again the menu.
+    ASSERT_TRUE(run.MoveTo(28, 10));
+    ASSERT_TRUE(run.Click());
+    ASSERT_TRUE(run.WaitForLog("Menu: opened")) << run.Log();
+    ASSERT_TRUE(run.Key("Escape"));
+    ASSERT_TRUE(run.Key("Escape"));
+    ASSERT_TRUE(run.WaitForLog("Menu: closed")) << run.Log();
+    ASSERT_TRUE(run.KeyUp("Tab"));
+    ASSERT_NO_FATAL_FAILURE(PressAndSeeRead(run, "Left", "0xCB"));
+    EXPECT_EQ(0, run.CountLog("Mode: mouse stroke")) << run.Log();
+}
+
+// Game > New rack gave no ball in hand and no flight; a new or restarted rack chosen while the ball
+// was in hand left it lifted and drawn over the new rack, the real cue ball showing as a shadow.
+TEST_F(RealWindowHandsTest, ANewRackGivesTheBallInHandAndARackChosenWhileItIsHeldPutsItBack)
+{
+    CRealWindowRun run(VORN_PROGRAM, VORN_GAME_DIR);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheBreak(run));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromGameMenu(run, "r", "57600")); // New rack
+    ASSERT_TRUE(run.WaitForLog("Placement: ball 0 put back")) << run.Log();
+    ASSERT_TRUE(run.WaitForLog(LIFTED, 2)) << "the new rack's breaker takes the ball in hand\n" << run.Log();
+    const std::string strNewRack = LogBetween(run.Log(), "Menu: chose 57600", LIFTED);
+    const std::size_t nFlight = strNewRack.find("Mode: camera flight");
+    EXPECT_NE(std::string::npos, nFlight) << "the camera flies over the new rack\n" << run.Log();
+    EXPECT_NE(std::string::npos, strNewRack.find("Mode: ball in hand", nFlight)) << "into the ball in hand\n"
+                                                                                 << run.Log();
+
+    const int nAiming = run.CountLog(AIMING);
+    ASSERT_NO_FATAL_FAILURE(ChooseFromGameMenu(run, "k", "32151")); // Restart rack
+    ASSERT_TRUE(run.WaitForLog("Placement: ball 0 put back", 2)) << run.Log();
+    // The restarted rack is aimed at from where its cue ball lies, none lifted.
+    ASSERT_TRUE(run.WaitForLog(AIMING, nAiming + 1)) << run.Log();
+    EXPECT_EQ(2, run.CountLog(LIFTED)) << run.Log();
+}
+
+// "Use the mouse to aim, and click to shoot." showed across the ball in hand beside "Drag the cue
+// ball..."; the aim's hint stayed while the balls rolled, the computer played or the camera flew.
+TEST_F(RealWindowHandsTest, EachHintShowsInItsModeAlone)
+{
+    CRealWindowRun run(VORN_PROGRAM, VORN_GAME_DIR);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheBreak(run));
+    EXPECT_NE(std::string::npos, run.LastLine("Hint:").find("Drag the cue ball")) << run.Log();
+    EXPECT_EQ(0, run.CountLog("Text: Use the mouse")) << "no aiming hint while the ball is in hand\n" << run.Log();
+    ASSERT_NO_FATAL_FAILURE(SetDownAndAim(run));
+    ASSERT_TRUE(run.WaitForLog("Text: Use the mouse")) << "the first aim tells how to aim\n" << run.Log();
+    EXPECT_EQ(std::string::npos, LogBetween(run.Log(), SET_DOWN, AIMING).find("Hint: Move the mouse"))
+        << "no aim's hint while the camera flies to the aim\n"
+        << run.Log();
+    ASSERT_TRUE(run.Key("Return"));
+    ASSERT_TRUE(run.WaitForLog("shot 1 judged")) << run.Log();
+    // From the stroke (its camera's mode comes first) to the shot's outcome.
+    const std::string strRolling = LogBetween(run.Log(), "Input: key 0x1C pressed", " to play");
+    EXPECT_NE(std::string::npos, strRolling.find("Hint: none")) << "the balls roll without a hint\n" << run.Log();
+    EXPECT_EQ(std::string::npos, strRolling.find("Hint: Move the mouse")) << run.Log();
+}
+
+// After Enter's stroke the game went back to aiming: "Camera Motion" 1 never flew after the ball.
+TEST_F(RealWindowHandsTest, AnEnterStrokeIsFollowedByTheCameraAsAMouseStrokeIs)
+{
+    CRealWindowRun run(VORN_PROGRAM, VORN_GAME_DIR);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheBreak(run, {"Camera Motion=1"}));
+    ASSERT_NO_FATAL_FAILURE(SetDownAndAim(run));
+    ASSERT_TRUE(run.Key("Return"));
+    ASSERT_TRUE(run.WaitForLog("shot 1 judged")) << run.Log();
+    // From the stroke to the shot's outcome the camera's flight follows the balls: no aiming between.
+    const std::string strRolling = LogBetween(run.Log(), STRIKES, " to play");
+    EXPECT_EQ(std::string::npos, strRolling.find(AIMING)) << strRolling;
 }

@@ -309,15 +309,19 @@ LONG BannerWidth(const CShownFrame& frame)
 }
 } // namespace
 
-// The first game of a run tells the person to use the mouse until the first click; a match
-// begins by wishing its first player luck, for a few seconds, before that hint.
-TEST(GameProgramPanelsTest, TheFirstGameSaysToUseTheMouseUntilAClickAndAMatchWishesLuckFirst)
+// The first game of a run tells the person to use the mouse to aim, from the first aim until the
+// first click (over the break's ball in hand it told the player to aim while the ball was to be
+// placed); a match begins by wishing its first player luck, for a few seconds.
+TEST(GameProgramPanelsTest, TheFirstAimSaysToUseTheMouseUntilAClickAndAMatchWishesLuckFirst)
 {
+    const std::string strInHand = FramePath("ProgramBallInHandNoHint.png");
     const std::string strHint = FramePath("ProgramUseMouseHint.png");
     const std::string strClicked = FramePath("ProgramHintDismissed.png");
-    RunGame({}, AT_REST + "frame +5 png " + strHint +
+    RunGame({}, AT_REST + "frame +5 png " + strInHand +
                     "\nframe +1 mouse down left 400 300\nframe +2 mouse up left 400 300\n" + AT_REST + "frame +5 png " +
+                    strHint + "\nframe +1 mouse down left 400 300\nframe +2 mouse up left 400 300\nframe +5 png " +
                     strClicked + "\n");
+    EXPECT_LT(MessageInk(LoadFrame(strInHand)).nPixels, MESSAGE_LEAST_PIXELS) << "no aiming hint over the ball in hand";
     const SMessageInk hint = MessageInk(LoadFrame(strHint));
     EXPECT_GT(hint.nPixels, MESSAGE_LEAST_PIXELS);
     EXPECT_GT(hint.nWidth, 250) << "\"Use the mouse to aim, and click to shoot.\" stands on one line";

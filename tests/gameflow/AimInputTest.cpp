@@ -405,24 +405,27 @@ TEST_F(CAimInputTest, TheStrokeClearsTheTextsOnceAfterTheStartAndAfterEachShot)
     }
 }
 
-TEST_F(CAimInputTest, EachModeWithHelpGivesItsHintAndTheOthersLeaveIt)
+// A mode without help of its own clears the hint: kept, the aim's "Move the mouse to aim" stayed
+// on the screen while the balls rolled and while the computer played.
+TEST_F(CAimInputTest, EachModeWithHelpGivesItsHintAndTheOthersClearIt)
 {
     struct SCase
     {
         DWORD dwMode;
-        std::vector<int> hintsAfter; // every hint given since the start of the test
+        std::vector<int> hintsAfter; // every hint given since the start of the test (0: none)
     };
     const SCase aCases[] = {
         {modeElevation, {21583}},
         {modeElevation, {21583, 21583}}, // the same mode again refreshes it
         {modeEnglish, {21583, 21583, 21580}},
-        {modeCallShot, {21583, 21583, 21580}},
-        {modeMouseStroke, {21583, 21583, 21580, 21582}},
-        {modeStrikeNow, {21583, 21583, 21580, 21582, 0}},
-        {modeBallInHand, {21583, 21583, 21580, 21582, 0, 21581}},
-        {modePlaceCueBall, {21583, 21583, 21580, 21582, 0, 21581, 21571}},
-        {modeWaiting, {21583, 21583, 21580, 21582, 0, 21581, 21571}},
-        {modeAim, {21583, 21583, 21580, 21582, 0, 21581, 21571, 21579}},
+        {modeCallShot, {21583, 21583, 21580, 0}},
+        {modeMouseStroke, {21583, 21583, 21580, 0, 21582}},
+        {modeStrikeNow, {21583, 21583, 21580, 0, 21582, 0}},
+        {modeBallInHand, {21583, 21583, 21580, 0, 21582, 0, 21581}},
+        {modePlaceCueBall, {21583, 21583, 21580, 0, 21582, 0, 21581, 21571}},
+        {modeWaiting, {21583, 21583, 21580, 0, 21582, 0, 21581, 21571, 0}},
+        {modeAim, {21583, 21583, 21580, 0, 21582, 0, 21581, 21571, 0, 21579}},
+        {modeCameraFlight, {21583, 21583, 21580, 0, 21582, 0, 21581, 21571, 0, 21579, 0}},
     };
     m_Host.m_Hints.clear();
     for (const SCase& c : aCases)

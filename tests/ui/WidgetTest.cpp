@@ -226,6 +226,14 @@ TEST_F(WidgetTest, MouseAreaTurnsButtonsAndDragsIntoCommands)
     EXPECT_EQ((std::vector<SCommand>{{CMD_AREA_LEFT_UP, MAKELPARAM(310, 205)}}), TakeCommands());
     EXPECT_EQ(0, area.IsArmed());
 
+    // A click quicker than a frame: its press and release read in one frame press, then release.
+    SWidgetMouse click = Mouse(320, 210, false, true);
+    click.bLeftPressed = true;
+    press(click);
+    EXPECT_EQ(
+        (std::vector<SCommand>{{CMD_AREA_LEFT_DOWN, MAKELPARAM(320, 210)}, {CMD_AREA_LEFT_UP, MAKELPARAM(320, 210)}}),
+        TakeCommands());
+
     SWidgetMouse right = Mouse(-20, 700);
     right.bRightDown = true;
     press(right);
