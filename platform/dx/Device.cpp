@@ -241,11 +241,16 @@ CDirect3DDevice::CDirect3DDevice(SurfacePtr pRenderTarget) : m_pRenderTarget(std
     m_aRenderStates[D3DRENDERSTATE_SPECULARENABLE] = TRUE;
     m_aRenderStates[D3DRENDERSTATE_DITHERENABLE] = FALSE;
     m_aRenderStates[D3DRENDERSTATE_LIGHTING] = TRUE;
-    m_aStageStates[D3DTSS_COLOROP] = D3DTOP_MODULATE;
-    m_aStageStates[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-    m_aStageStates[D3DTSS_COLORARG2] = D3DTA_DIFFUSE;
-    m_aStageStates[D3DTSS_MAGFILTER] = D3DTFG_POINT;
-    m_aStageStates[D3DTSS_MINFILTER] = D3DTFG_POINT;
+    for (DWORD* pStage : m_aStageStates)
+    {
+        pStage[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+        pStage[D3DTSS_MAGFILTER] = D3DTFG_POINT;
+        pStage[D3DTSS_MINFILTER] = D3DTFG_POINT;
+    }
+    m_aStageStates[0][D3DTSS_COLOROP] = D3DTOP_MODULATE;
+    m_aStageStates[0][D3DTSS_COLORARG2] = D3DTA_DIFFUSE;
+    m_aStageStates[1][D3DTSS_COLOROP] = D3DTOP_DISABLE;
+    m_aStageStates[1][D3DTSS_COLORARG2] = D3DTA_CURRENT;
 }
 
 CDirect3DDevice::~CDirect3DDevice()
@@ -362,27 +367,38 @@ HRESULT CDirect3DDevice::GetLightState(D3DLIGHTSTATETYPE eState, DWORD* pValue) 
     return D3D_OK;
 }
 
+namespace
+{
+/// The stage states the device takes: every state of stage 0, the colour operation and its arguments of stage 1.
+bool IsStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType)
+{
+    if (dwStage == 0)
+        return eType < D3DTSS_COUNT;
+    return dwStage == 1 && (eType == D3DTSS_COLOROP || eType == D3DTSS_COLORARG1 || eType == D3DTSS_COLORARG2);
+}
+} // namespace
+
 HRESULT CDirect3DDevice::SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue)
 {
-    if (dwStage != 0 || eType >= D3DTSS_COUNT)
+    if (!IsStageState(dwStage, eType))
         return DDERR_INVALIDPARAMS;
-    m_aStageStates[eType] = dwValue;
+    m_aStageStates[dwStage][eType] = dwValue;
     return D3D_OK;
 }
 
 HRESULT CDirect3DDevice::GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD* pValue) const
 {
-    if (dwStage != 0 || eType >= D3DTSS_COUNT || pValue == nullptr)
+    if (!IsStageState(dwStage, eType) || pValue == nullptr)
         return DDERR_INVALIDPARAMS;
-    *pValue = m_aStageStates[eType];
+    *pValue = m_aStageStates[dwStage][eType];
     return D3D_OK;
 }
 
 HRESULT CDirect3DDevice::SetTexture(DWORD dwStage, const SurfacePtr& pTexture)
 {
-    if (dwStage != 0)
+    if (dwStage >= STAGE_COUNT)
         return DDERR_INVALIDPARAMS;
-    m_pTexture = pTexture;
+    m_apTextures[dwStage] = pTexture;
     return D3D_OK;
 }
 
@@ -812,16 +828,28 @@ void CDirect3DDevice::QueueTriangles(std::uint32_t nDraw, DWORD dwTriangles)
 
 bool CDirect3DDevice::SelectsTextureOnly() const
 {
-    const DWORD dwOp = m_aStageStates[D3DTSS_COLOROP];
-    return (dwOp == D3DTOP_SELECTARG1 && m_aStageStates[D3DTSS_COLORARG1] == D3DTA_TEXTURE) ||
-           (dwOp == D3DTOP_SELECTARG2 && m_aStageStates[D3DTSS_COLORARG2] == D3DTA_TEXTURE);
+    const DWORD* pStage = m_aStageStates[0];
+    const DWORD dwOp = pStage[D3DTSS_COLOROP];
+    return (dwOp == D3DTOP_SELECTARG1 && pStage[D3DTSS_COLORARG1] == D3DTA_TEXTURE) ||
+           (dwOp == D3DTOP_SELECTARG2 && pStage[D3DTSS_COLORARG2] == D3DTA_TEXTURE);
 }
 
 bool CDirect3DDevice::UsesTexture() const
 {
     // Modulate uses both arguments; a select uses the texture only when the selected argument is it.
-    const DWORD dwOp = m_aStageStates[D3DTSS_COLOROP];
+    const DWORD dwOp = m_aStageStates[0][D3DTSS_COLOROP];
     return dwOp == D3DTOP_MODULATE || SelectsTextureOnly();
+}
+
+bool CDirect3DDevice::ModulatesBySecondTexture() const
+{
+    // A disabled stage 0 ends the stages there.
+    const DWORD* pStage = m_aStageStates[1];
+    const DWORD dwArg1 = pStage[D3DTSS_COLORARG1], dwArg2 = pStage[D3DTSS_COLORARG2];
+    const bool bTextureAndCurrent =
+        (dwArg1 == D3DTA_TEXTURE && dwArg2 == D3DTA_CURRENT) || (dwArg1 == D3DTA_CURRENT && dwArg2 == D3DTA_TEXTURE);
+    return m_apTextures[1] && m_aStageStates[0][D3DTSS_COLOROP] != D3DTOP_DISABLE &&
+           pStage[D3DTSS_COLOROP] == D3DTOP_MODULATE && bTextureAndCurrent;
 }
 
 SRasterTarget CDirect3DDevice::ViewportTarget()
@@ -867,24 +895,20 @@ bool CDirect3DDevice::PrepareRaster(SQueuedDraw& draw)
     if (draw.fZScale == 0 && draw.fZOffset == 0)
         draw.fZScale = 1; // a viewport record left with both depths zero means the whole range
 
-    SRasterTexture texture;
-    const bool bUseTexture = m_pTexture && UsesTexture();
-    if (bUseTexture)
-    {
-        HoldForDrawing(m_pTexture);
-        texture.pTexels = m_pTexture->GetTexels32();
-        texture.nWidth = static_cast<int>(m_pTexture->GetWidth());
-        texture.nHeight = static_cast<int>(m_pTexture->GetHeight());
-        texture.bOpaque = !m_pTexture->GetLayout().HasAlpha();
-    }
+    const SurfacePtr& pTexture = m_apTextures[0];
+    const bool bUseTexture = pTexture && UsesTexture();
+    const SRasterTexture texture = bUseTexture ? RasterTexture(pTexture) : SRasterTexture{};
     m_rasterizer.SetTexture(texture);
+    const bool bSecond = ModulatesBySecondTexture();
+    const SRasterTexture secondTexture = bSecond ? RasterTexture(m_apTextures[1]) : SRasterTexture{};
+    m_rasterizer.SetSecondTexture(secondTexture);
 
     SRasterState state;
     const auto filter = [&](D3DTEXTURESTAGESTATETYPE eType)
     {
         if (!bUseTexture)
             return TEXFILTER_NONE;
-        return m_aStageStates[eType] == D3DTFG_LINEAR ? TEXFILTER_LINEAR : TEXFILTER_POINT;
+        return m_aStageStates[0][eType] == D3DTFG_LINEAR ? TEXFILTER_LINEAR : TEXFILTER_POINT;
     };
     state.eMagFilter = filter(D3DTSS_MAGFILTER);
     state.eMinFilter = filter(D3DTSS_MINFILTER);
@@ -894,6 +918,7 @@ bool CDirect3DDevice::PrepareRaster(SQueuedDraw& draw)
     state.bBlend = m_aRenderStates[D3DRENDERSTATE_ALPHABLENDENABLE] != FALSE;
     state.eSrcBlend = static_cast<D3DBLEND>(m_aRenderStates[D3DRENDERSTATE_SRCBLEND]);
     state.eDestBlend = static_cast<D3DBLEND>(m_aRenderStates[D3DRENDERSTATE_DESTBLEND]);
+    state.bSecondTexture = bSecond;
     m_rasterizer.SetState(state);
     // What the rasterizer is given joins the queue's description (the target's pixels only by the surface: they
     // change place at every flip).
@@ -904,12 +929,26 @@ bool CDirect3DDevice::PrepareRaster(SQueuedDraw& draw)
     m_repeat.Add(target.rcClip);
     m_repeat.Add(std::array<LONG, 3>{target.lColorPitch, target.lZPitch, target.nZBits});
     if (bUseTexture)
-        m_repeat.Use(m_pTexture, true);
-    m_repeat.Add(std::array<int, 3>{texture.nWidth, texture.nHeight, texture.bOpaque ? 1 : 0});
-    m_repeat.Add(std::array<DWORD, 7>{
+        m_repeat.Use(pTexture, true);
+    if (bSecond)
+        m_repeat.Use(m_apTextures[1], true);
+    m_repeat.Add(std::array<int, 6>{texture.nWidth, texture.nHeight, texture.bOpaque ? 1 : 0, secondTexture.nWidth,
+                                    secondTexture.nHeight, secondTexture.bOpaque ? 1 : 0});
+    m_repeat.Add(std::array<DWORD, 8>{
         state.eMagFilter, state.eMinFilter, static_cast<DWORD>(state.eZFunc), state.bZWrite, state.bSpecular,
-        state.bBlend, static_cast<DWORD>(state.eSrcBlend) << 16 | static_cast<DWORD>(state.eDestBlend)});
+        state.bBlend, static_cast<DWORD>(state.eSrcBlend) << 16 | static_cast<DWORD>(state.eDestBlend), bSecond});
     return true;
+}
+
+SRasterTexture CDirect3DDevice::RasterTexture(const SurfacePtr& pTexture)
+{
+    HoldForDrawing(pTexture);
+    SRasterTexture texture;
+    texture.pTexels = pTexture->GetTexels32();
+    texture.nWidth = static_cast<int>(pTexture->GetWidth());
+    texture.nHeight = static_cast<int>(pTexture->GetHeight());
+    texture.bOpaque = !pTexture->GetLayout().HasAlpha();
+    return texture;
 }
 
 void CDirect3DDevice::DescribeDraw(const SQueuedDraw& draw, const WORD* pIndices, DWORD dwIndexCount)

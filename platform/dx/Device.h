@@ -1,5 +1,10 @@
 // The 3-D device: fixed-function transform, per-vertex lighting, clipping and the software rasterizer,
-// with the render states, texture stage 0, lights, materials and viewports that the game's drawing uses.
+// with the render states, two texture stages, lights, materials and viewports that the game's drawing uses.
+//
+// Texture stages: stage 0 takes its colour operation (disable, select either argument, modulate) of the
+// texture and the diffuse colour, and its filters. Stage 1 takes only its colour operation and arguments: when
+// it modulates its texture with the current colour (stage 0's result) its texture, sampled bilinearly at the
+// vertex's one set of texture coordinates, multiplies stage 0's colour; any other operation passes that colour on.
 //
 // Lighting (per vertex, in world space, colours in 0..1):
 //   diffuse  = emissive + ambient state * material ambient
@@ -133,10 +138,11 @@ public:
     HRESULT GetRenderState(D3DRENDERSTATETYPE eState, DWORD* pValue) const;
     HRESULT SetLightState(D3DLIGHTSTATETYPE eState, DWORD dwValue);
     HRESULT GetLightState(D3DLIGHTSTATETYPE eState, DWORD* pValue) const;
-    /// Stage 0 only: the colour operation with its two arguments and the filters.
+    /// Stage 0: the colour operation with its two arguments and the filters; stage 1: the colour operation with
+    /// its two arguments.
     HRESULT SetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD dwValue);
     HRESULT GetTextureStageState(DWORD dwStage, D3DTEXTURESTAGESTATETYPE eType, DWORD* pValue) const;
-    /// Stage 0 only; a surface of any accepted format and size, addressed by its own sides (wrapping).
+    /// Stage 0 or 1; a surface of any accepted format and size, addressed by its own sides (wrapping).
     HRESULT SetTexture(DWORD dwStage, const SurfacePtr& pTexture);
     /// The texture formats the device samples, in the order it prefers them: 32-bit ARGB, 565, 1555, 4444.
     using TextureFormatCallbackFn = HRESULT (*)(DDPIXELFORMAT* pFormat, void* pContext);
@@ -214,6 +220,8 @@ private:
     /// What the rasterizer draws into for the current viewport.
     SRasterTarget ViewportTarget();
     bool PrepareRaster(SQueuedDraw& draw);
+    /// The texture as the rasterizer reads it, held until the queued drawing is done.
+    SRasterTexture RasterTexture(const SurfacePtr& pTexture);
     /// Marks a surface as read or written by the queued drawing and keeps it alive until that is drawn.
     void HoldForDrawing(const SurfacePtr& pSurface);
     /// Draws what is queued, or restores the kept flush it repeats, and lets go of the surfaces it used.
@@ -243,6 +251,8 @@ private:
     void SetRasterTarget(const SRasterTarget& target);
     bool SelectsTextureOnly() const;
     bool UsesTexture() const;
+    /// Whether stage 1 modulates stage 0's colour with its texture.
+    bool ModulatesBySecondTexture() const;
     /// Queues the draw's triangles in pieces of at most a job's size, each in the batch of the job it joins.
     void QueueTriangles(std::uint32_t nDraw, DWORD dwTriangles);
     std::uint32_t AddLighting();
@@ -283,11 +293,12 @@ private:
 
     SurfacePtr m_pRenderTarget;
     SurfacePtr m_pZBuffer;
-    SurfacePtr m_pTexture;
+    static constexpr DWORD STAGE_COUNT = 2;
+    SurfacePtr m_apTextures[STAGE_COUNT];
     bool m_bInScene = false;
     D3DMATRIX m_aTransforms[3] = {};
     DWORD m_aRenderStates[D3DRENDERSTATE_COUNT] = {};
-    DWORD m_aStageStates[D3DTSS_COUNT] = {};
+    DWORD m_aStageStates[STAGE_COUNT][D3DTSS_COUNT] = {};
     DWORD m_dwAmbient = 0;
     DWORD m_dwMaterialHandle = 0;
     std::vector<std::weak_ptr<CDirect3DMaterial>> m_aMaterials;

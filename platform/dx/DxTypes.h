@@ -307,6 +307,7 @@ enum D3DTEXTUREOP : DWORD
 };
 
 inline constexpr DWORD D3DTA_DIFFUSE = 0;
+inline constexpr DWORD D3DTA_CURRENT = 1;
 inline constexpr DWORD D3DTA_TEXTURE = 2;
 
 /// Values of MAGFILTER (D3DTFG_) and MINFILTER (D3DTFN_).

@@ -48,6 +48,7 @@ struct SSpanContext
 {
     SRasterTarget target;
     SRasterTexture texture;
+    SRasterTexture secondTexture; // read where the state has bSecondTexture
     SRasterState state;
     int nZFuncMask = 0; // bit 0: pass when nearer, bit 1: when equal, bit 2: when farther
 };

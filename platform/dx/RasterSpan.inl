@@ -546,10 +546,44 @@ struct SGroup
     unsigned nPass;
 };
 
+/// The second stage's texture, or nothing where the span has no second stage.
+template <bool SECOND> struct SSecondTexels : STexels
+{
+    VF vUnscaleU, vUnscaleV; // what the u and v planes are multiplied by to give texture coordinates again
+
+    SSecondTexels(const SRasterTexture& t, float fUnscaleU, float fUnscaleV)
+        : STexels(t), vUnscaleU(SetF(fUnscaleU)), vUnscaleV(SetF(fUnscaleV))
+    {
+    }
+};
+template <> struct SSecondTexels<false>
+{
+    SSecondTexels(const SRasterTexture&, float, float) {}
+};
+
+/// The texels of the second stage at a group's pixels, bilinear, modulating the first stage's colours lo and hi.
+template <int N> [[gnu::always_inline]] inline void
+ModulateBySecond(const SRowPlanes<N>& p, const SSecondTexels<true>& tex2, const SGroup& g, bool bAlpha, VI& lo, VI& hi)
+{
+    const VF u = Mul(Mul(p.At(g.pBase, 1, g.vX), tex2.vUnscaleU), g.w);
+    const VF v = Mul(Mul(p.At(g.pBase, 2, g.vX), tex2.vUnscaleV), g.w);
+    VI texLo, texHi;
+    ReadTaps<TEXFILTER_LINEAR>(tex2, FindTaps<TEXFILTER_LINEAR>(tex2, u, v), texLo, texHi);
+    if (bAlpha && tex2.bOpaque)
+    {
+        texLo = Or(texLo, OpaqueAlphaLanes());
+        texHi = Or(texHi, OpaqueAlphaLanes());
+    }
+    lo = Modulate(texLo, lo);
+    hi = Modulate(texHi, hi);
+}
+
 /// The colours of a group's pixels, as 0x00RRGGBB lanes: the colours' alpha lanes are zero, and so is any
 /// texel's alpha modulated by them. With ALPHA, 0xAARRGGBB: the diffuse alpha, times the texel's as the colours.
-template <int FILTER, bool SPECULAR, bool ALPHA, int N> [[gnu::always_inline]] inline VI
-ShadeGroup(const SRowPlanes<N>& p, const SRasterTriangle& t, const STexels& tex, const SRasterState& s, const SGroup& g)
+/// With SECOND, the second stage's texel modulates the result of the first.
+template <int FILTER, bool SPECULAR, bool ALPHA, bool SECOND, int N>
+[[gnu::always_inline]] inline VI ShadeGroup(const SRowPlanes<N>& p, const SRasterTriangle& t, const STexels& tex,
+                                            const SSecondTexels<SECOND>& tex2, const SRasterState& s, const SGroup& g)
 {
     VI lo, hi;
     if constexpr (ALPHA)
@@ -575,6 +609,8 @@ ShadeGroup(const SRowPlanes<N>& p, const SRasterTriangle& t, const STexels& tex,
         lo = Modulate(texLo, lo);
         hi = Modulate(texHi, hi);
     }
+    if constexpr (SECOND)
+        ModulateBySecond(p, tex2, g, ALPHA, lo, hi);
     VI c = PackUS16(lo, hi);
     if constexpr (SPECULAR)
     {
@@ -609,7 +645,8 @@ inline std::int64_t RowDepth(const SRasterTriangle& t, int y)
 }
 
 /// ALPHA (only with BLEND): alpha is shaded for a blend that weighs by it; its plane follows the colours'.
-template <int FILTER, bool BLEND, bool SPECULAR, bool ALPHA = false>
+/// SECOND: the second stage's texture modulates the colours.
+template <int FILTER, bool BLEND, bool SPECULAR, bool ALPHA, bool SECOND>
 std::uint64_t DrawRows(const SSpanContext& ctx, const SRasterTriangle& t, int yBegin, int yEnd)
 {
     const SRasterTarget& tg = ctx.target;
@@ -627,6 +664,10 @@ std::uint64_t DrawRows(const SSpanContext& ctx, const SRasterTriangle& t, int yB
         planes.Scale(1, tex.x.fUnits);
         planes.Scale(2, tex.y.fUnits);
     }
+    // The second stage reads the same coordinates: a power of two scaled them, whose inverse gives them back exactly.
+    const float fUnscaleU = bMasked ? 1.0f / static_cast<float>(ctx.texture.nWidth * SUBTEXELS) : 1.0f;
+    const float fUnscaleV = bMasked ? 1.0f / static_cast<float>(ctx.texture.nHeight * SUBTEXELS) : 1.0f;
+    const SSecondTexels<SECOND> tex2(ctx.secondTexture, fUnscaleU, fUnscaleV);
     // Unblended XRGB pixels are stored straight into the target; the rest through StorePixels.
     const bool bStraight = !BLEND && tg.layout.IsXrgb8888() && !tg.layout.HasAlpha();
     // Groups that end before this column may read and write back depths past the span's end.
@@ -642,7 +683,7 @@ std::uint64_t DrawRows(const SSpanContext& ctx, const SRasterTriangle& t, int yB
         for (int i = 0; i < nGroups; ++i)
         {
             const SGroup& g = aRun[i];
-            const VI c = ShadeGroup<FILTER, SPECULAR, ALPHA>(planes, t, tex, ctx.state, g);
+            const VI c = ShadeGroup<FILTER, SPECULAR, ALPHA, SECOND>(planes, t, tex, tex2, ctx.state, g);
             if (bStraight)
                 StoreMasked(reinterpret_cast<int*>(g.pRow) + g.x, c, g.nPass);
             else
@@ -735,20 +776,27 @@ std::uint64_t DrawRows(const SSpanContext& ctx, const SRasterTriangle& t, int yB
 }
 
 // Every combination of the per-pixel choices is its own span function, picked once per state change.
-template <int FILTER> RowsFn PickByState(const SRasterState& s)
+template <int FILTER, bool SECOND> RowsFn PickByState(const SRasterState& s)
 {
     if (s.BlendsByAlpha())
-        return s.bSpecular ? &DrawRows<FILTER, true, true, true> : &DrawRows<FILTER, true, false, true>;
+        return s.bSpecular ? &DrawRows<FILTER, true, true, true, SECOND> : &DrawRows<FILTER, true, false, true, SECOND>;
     if (s.bBlend)
-        return s.bSpecular ? &DrawRows<FILTER, true, true> : &DrawRows<FILTER, true, false>;
-    return s.bSpecular ? &DrawRows<FILTER, false, true> : &DrawRows<FILTER, false, false>;
+        return s.bSpecular ? &DrawRows<FILTER, true, true, false, SECOND>
+                           : &DrawRows<FILTER, true, false, false, SECOND>;
+    return s.bSpecular ? &DrawRows<FILTER, false, true, false, SECOND> : &DrawRows<FILTER, false, false, false, SECOND>;
+}
+
+template <bool SECOND> RowsFn PickByFilter(const SRasterState& s)
+{
+    if (s.eMagFilter == TEXFILTER_NONE || s.eMinFilter == TEXFILTER_NONE)
+        return PickByState<TEXFILTER_NONE, SECOND>(s);
+    if (s.eMagFilter != s.eMinFilter)
+        return PickByState<FILTER_MIXED, SECOND>(s);
+    return s.eMagFilter == TEXFILTER_LINEAR ? PickByState<TEXFILTER_LINEAR, SECOND>(s)
+                                            : PickByState<TEXFILTER_POINT, SECOND>(s);
 }
 
 inline RowsFn PickSpan(const SRasterState& s)
 {
-    if (s.eMagFilter == TEXFILTER_NONE || s.eMinFilter == TEXFILTER_NONE)
-        return PickByState<TEXFILTER_NONE>(s);
-    if (s.eMagFilter != s.eMinFilter)
-        return PickByState<FILTER_MIXED>(s);
-    return s.eMagFilter == TEXFILTER_LINEAR ? PickByState<TEXFILTER_LINEAR>(s) : PickByState<TEXFILTER_POINT>(s);
+    return s.bSecondTexture ? PickByFilter<true>(s) : PickByFilter<false>(s);
 }

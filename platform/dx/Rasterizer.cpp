@@ -155,15 +155,33 @@ void CRasterizer::SetTexture(const SRasterTexture& texture)
     m_bNewContext = true;
 }
 
+void CRasterizer::SetSecondTexture(const SRasterTexture& texture)
+{
+    if (texture == m_secondTexture)
+        return;
+    m_secondTexture = texture;
+    m_bNewContext = true;
+}
+
+namespace
+{
+bool IsDrawable(const SRasterTexture& t)
+{
+    return t.pTexels != nullptr && t.nWidth > 0 && t.nHeight > 0 && t.nWidth <= CRasterizer::MAX_TEXTURE_SIDE &&
+           t.nHeight <= CRasterizer::MAX_TEXTURE_SIDE;
+}
+} // namespace
+
 void CRasterizer::SetState(const SRasterState& state)
 {
     SRasterState s = state;
     // The combination "one, zero" is no blend at all; skip the read of the destination.
     if (s.bBlend && s.eSrcBlend == D3DBLEND_ONE && s.eDestBlend == D3DBLEND_ZERO)
         s.bBlend = false;
-    if (m_texture.pTexels == nullptr || m_texture.nWidth <= 0 || m_texture.nHeight <= 0 ||
-        m_texture.nWidth > MAX_TEXTURE_SIDE || m_texture.nHeight > MAX_TEXTURE_SIDE)
+    if (!IsDrawable(m_texture))
         s.eMagFilter = s.eMinFilter = TEXFILTER_NONE;
+    if (!IsDrawable(m_secondTexture))
+        s.bSecondTexture = false;
     if (s == m_state)
         return;
     m_state = s;
@@ -219,6 +237,7 @@ int CRasterizer::OpenBatches(int nCount)
         SDrawContext& ctx = m_aContexts.emplace_back();
         ctx.span.target = m_target;
         ctx.span.texture = m_texture;
+        ctx.span.secondTexture = m_secondTexture;
         ctx.span.state = m_state;
         ctx.span.nZFuncMask = ZFuncMask(m_state.eZFunc);
         ctx.pfnRows = m_bWide ? PickSpanAvx2(m_state) : PickSpanSse2(m_state);

@@ -73,6 +73,9 @@ struct SRasterState
     bool bBlend = false;
     D3DBLEND eSrcBlend = D3DBLEND_ONE;
     D3DBLEND eDestBlend = D3DBLEND_ZERO;
+    /// The second texture modulates the colour of the first stage, sampled bilinearly at the same texture
+    /// coordinates.
+    bool bSecondTexture = false;
     friend bool operator==(const SRasterState&, const SRasterState&) = default;
     /// Whether the blend weighs by the source's alpha: the texel's alpha times the diffuse alpha, as the colours are
     /// modulated. Only then is alpha shaded at all.
@@ -127,6 +130,8 @@ public:
     void SetTarget(const SRasterTarget& target);
     const SRasterTarget& GetTarget() const { return m_target; }
     void SetTexture(const SRasterTexture& texture);
+    /// The texture of the second stage, read where the state has bSecondTexture.
+    void SetSecondTexture(const SRasterTexture& texture);
     void SetState(const SRasterState& state);
     /// Opens nCount batches after everything queued and returns the first one's number. Different batches may be
     /// filled at the same time by different threads, until the next call of anything else.
@@ -217,6 +222,7 @@ private:
 
     SRasterTarget m_target;
     SRasterTexture m_texture;
+    SRasterTexture m_secondTexture;
     SRasterState m_state;
     bool m_bWide = false;
     std::vector<SDrawContext> m_aContexts; // of the open batches

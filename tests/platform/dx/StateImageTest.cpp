@@ -132,6 +132,53 @@ TEST_F(CRenderFixture, ColourOperationsSelectTheirArguments)
     }
 }
 
+TEST_F(CRenderFixture, TheSecondStageModulatesTheFirstStagesColourWithItsTexture)
+{
+    // Diffuse 0x804020, stage 0 modulating it with 0x20C0FF (0x103020), stage 1's texture 0x80FF40.
+    SurfacePtr pFirst = MakeRawTexture(2, 2, MakeRgbPixelFormat(32), std::vector<DWORD>(4, 0x20C0FF));
+    SurfacePtr pSecond = MakeRawTexture(4, 2, MakeRgbPixelFormat(32), std::vector<DWORD>(8, 0x80FF40));
+    struct SCase
+    {
+        const char* szName;
+        D3DTEXTUREOP eFirstOp, eSecondOp;
+        DWORD dwArg1, dwArg2;
+        bool bSecondTexture;
+        DWORD dwExpected;
+    };
+    const SCase aCases[] = {
+        {"texture times current", D3DTOP_MODULATE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, true, 0x083008},
+        {"current times texture", D3DTOP_MODULATE, D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TEXTURE, true, 0x083008},
+        {"over a selected texture", D3DTOP_SELECTARG1, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, true, 0x10C040},
+        {"second stage disabled", D3DTOP_MODULATE, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT, true, 0x103020},
+        {"no texture on the second stage", D3DTOP_MODULATE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, false,
+         0x103020},
+        {"an argument the stage does not take", D3DTOP_MODULATE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, true,
+         0x103020},
+        {"the first stage disabled ends the stages", D3DTOP_DISABLE, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT,
+         true, 0x804020},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        SetUpTarget(8, 8);
+        m_pDevice->SetTexture(0, pFirst);
+        m_pDevice->SetTexture(1, c.bSecondTexture ? pSecond : nullptr);
+        m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, c.eFirstOp);
+        ASSERT_EQ(D3D_OK, m_pDevice->SetTextureStageState(1, D3DTSS_COLOROP, c.eSecondOp));
+        ASSERT_EQ(D3D_OK, m_pDevice->SetTextureStageState(1, D3DTSS_COLORARG1, c.dwArg1));
+        ASSERT_EQ(D3D_OK, m_pDevice->SetTextureStageState(1, D3DTSS_COLORARG2, c.dwArg2));
+        const std::vector<D3DTLVERTEX> aQuad = Quad(0, 0, 8, 8, 0xFF804020);
+        DrawStrip(aQuad.data(), 4);
+        EXPECT_EQ(c.dwExpected, Pixel(4, 4));
+    }
+    // Stage 1 takes its colour operation and arguments only; there is no third stage.
+    DWORD dwValue = 0;
+    EXPECT_EQ(D3D_OK, m_pDevice->GetTextureStageState(1, D3DTSS_COLORARG2, &dwValue));
+    EXPECT_EQ(DDERR_INVALIDPARAMS, m_pDevice->SetTextureStageState(1, D3DTSS_MAGFILTER, D3DTFG_LINEAR));
+    EXPECT_EQ(DDERR_INVALIDPARAMS, m_pDevice->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_MODULATE));
+    EXPECT_EQ(DDERR_INVALIDPARAMS, m_pDevice->SetTexture(2, pSecond));
+}
+
 // ---------------------------------------------------------------------------------------------------------------------
 // The same frame on every path
 // ---------------------------------------------------------------------------------------------------------------------
@@ -141,9 +188,9 @@ class CRasterPathTest : public CRenderFixture
 protected:
     /// A busy frame: a jittered grid of triangles at random depths with random colours and texture coordinates,
     /// drawn opaque with bilinear filtering, then again additively with point filtering and specular, then with
-    /// mixed filters and "greater", then in one scene with a partial clear between draws, last as sprites added by
-    /// their alpha with and without specular; returns the colour and depth buffers' bytes. dwLeft: the viewport's
-    /// left edge.
+    /// mixed filters and "greater", then in one scene with a partial clear between draws, with a second texture stage,
+    /// last as sprites added by their alpha with and without specular; returns the colour and depth buffers' bytes.
+    /// dwLeft: the viewport's left edge.
     std::vector<BYTE> DrawBusyFrame(int nThreads, bool bWide, DWORD dwLeft = 0)
     {
         SetUpTarget(320, 200);
@@ -239,6 +286,12 @@ protected:
             aVerts[i].tv = i % 5 == 0 ? -4e7f : aVerts[i].tv;
         }
         drawInScene();
+        // The second stage modulates that path's colours with a texture of other sides, read at the same
+        // coordinates.
+        m_pDevice->SetTexture(1, MakeRawTexture(37, 23, MakeRgbPixelFormat(32), aTexels));
+        m_pDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        drawInScene();
+        m_pDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
         // Sprites: added to the frame as much as each texel's alpha times its vertices' says.
         std::vector<DWORD> aSprite(16 * 16);
         for (DWORD& t : aSprite)
