@@ -11,7 +11,7 @@
 
 namespace
 {
-/// The scene object left out of the wide view.
+/// The kind bit of the scene objects left out of the wide view: those that hang over the table.
 constexpr int KIND_NARROW_VIEW_ONLY = 0x100;
 } // namespace
 
@@ -39,8 +39,15 @@ int CMainFrame::ApplyWideView(int nFlags)
     // Calling a shot, and the wait that follows it, show the whole table as the top view does.
     const bool bCalling = HasMode(modeCallShot) || (HasMode(modeWaiting) && (g_nPrevGameMode & modeCallShot) != 0);
     const bool bWide = bKey || HasGameFlag(gmKeepView) || bCalling;
-    if (CSceneObject* pObject = CSceneObject::FindSceneObjectByKind(KIND_NARROW_VIEW_ONLY); pObject != nullptr)
-        pObject->SetEnabled(!bWide && pObject->m_nLevel <= g_Settings.m_nDrawLevel);
+    const CVector3 vEye = GetViewEye();
+    for (CSceneObject* pObject = CSceneObject::GetFirst(); pObject != nullptr; pObject = pObject->GetNext())
+        if ((pObject->m_nId & KIND_NARROW_VIEW_ONLY) != 0)
+        {
+            // A camera above what hangs over the table looks down through it at the cloth.
+            SBox box;
+            const bool bBelowEye = pObject->GetBox(box) && vEye.y > box.vMin.y;
+            pObject->SetEnabled(!bWide && !bBelowEye && pObject->m_nLevel <= g_Settings.m_nDrawLevel);
+        }
     const float fFieldOfView = bWide ? GetViewWidthFactor() : g_fFieldOfView;
     if (fFieldOfView == g_fLastFieldOfView)
         return nFlags;

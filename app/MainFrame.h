@@ -952,8 +952,9 @@ private:
     void DrawBallIcon(int nSlot, int nBall, LONG x, LONG y, const float afAngles[3], float fDiameter);
     void PaintSceneStep(ESceneStep step, int nFlags);
     /// The frame's field of view: wide while X is held (not in a mouse stroke), in the top view and
-    /// while a shot is called, with the object that would crowd it hidden; else the playing view.
-    /// Returns the painter's flags, cleared when the view changed (FrameViews.cpp).
+    /// while a shot is called, with what hangs over the table hidden; else the playing view, where
+    /// that is hidden only from a camera above it. Returns the painter's flags, cleared when the view
+    /// changed (FrameViews.cpp).
     int ApplyWideView(int nFlags);
     void DrawPanelWidget();
     void DrawWidgets();

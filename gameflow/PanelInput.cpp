@@ -97,6 +97,13 @@ void CGameFlow::HandlePanelInput(float fFactor)
         return;
     }
     m_nKeyRepeat = 0;
+    if (bOverhead && in.nPressedKey == KEY_G)
+    {
+        // The overhead view's panel is where a person aims: G takes the room's details off and on
+        // there as it does while aiming.
+        m_Host.ToggleDrawLevel();
+        return;
+    }
     const DWORD dwMode = GetModeField();
     if (in.nPressedKey == KEY_ESC)
     {

@@ -26,8 +26,8 @@ class CFrameRoomObjectsTest : public CGameArtFrameTest
 {
 };
 
-/// The lamp over the table.
-constexpr int KIND_LAMP = 0x3;
+/// The table's body under the cloth, the rails and the legs.
+constexpr int KIND_TABLE_BODY = 0x40;
 
 /// The cue ball in the middle of the table.
 constexpr SPlacedBall MIDDLE[] = {{0, TABLE_WIDTH_M / 2, TABLE_LENGTH_M / 2}};
@@ -77,17 +77,17 @@ TEST_F(CFrameRoomObjectsTest, WithoutTheDevicesLightingTheRoomIsDrawnInPlainGrey
 
 TEST_F(CFrameRoomObjectsTest, AnObjectOfTheSpecularPassIsDrawnFirstWhileSpecularIsOnAndNeverWhileItIsOff)
 {
-    // The lamp is made an object of the specular pass alone.
+    // The table's body is made an object of the specular pass alone.
     const std::vector<SFrameStep> steps = {
         {"aiming", [](CMainFrame& f) { LayTable(f, MIDDLE, true, modeAim); }, "", nullptr}};
     RunFrameSteps(
         m_app.Folder().Path(), steps, [](CMainFrame&) {},
         [](CMainFrame& f)
         {
-            CSceneObject* pLamp = CSceneObject::FindSceneObjectByKind(KIND_LAMP);
-            ASSERT_NE(nullptr, pLamp);
-            ASSERT_TRUE(pLamp->IsEnabled());
-            pLamp->m_bFlag = SPECULAR_ONLY;
+            CSceneObject* pBody = CSceneObject::FindSceneObjectByKind(KIND_TABLE_BODY);
+            ASSERT_NE(nullptr, pBody);
+            ASSERT_TRUE(pBody->IsEnabled());
+            pBody->m_bFlag = SPECULAR_ONLY;
             struct SCase
             {
                 const char* szName;
@@ -105,17 +105,17 @@ TEST_F(CFrameRoomObjectsTest, AnObjectOfTheSpecularPassIsDrawnFirstWhileSpecular
                 ASSERT_TRUE(f.OnFrame());
                 f.GetTableScene().SetDrawLog(nullptr);
                 ASSERT_FALSE(log.empty());
-                EXPECT_EQ(c.bDrawn ? 1 : 0, std::ranges::count(log, KIND_LAMP)) << "drawn once, or not at all";
+                EXPECT_EQ(c.bDrawn ? 1 : 0, std::ranges::count(log, KIND_TABLE_BODY)) << "drawn once, or not at all";
                 if (c.bDrawn)
                 {
-                    EXPECT_EQ(KIND_LAMP, log.front()) << "before the room behind it";
+                    EXPECT_EQ(KIND_TABLE_BODY, log.front()) << "before the room behind it";
                 }
                 int nWidth = 0, nHeight = 0;
                 aFrames.emplace_back();
                 ASSERT_TRUE(ReadWindowPixels(f.m_hWnd, aFrames.back(), &nWidth, &nHeight));
             }
-            EXPECT_NE(aFrames[0], aFrames[1]) << "the lamp shows only with the specular pass";
-            pLamp->m_bFlag = 0;
+            EXPECT_NE(aFrames[0], aFrames[1]) << "the body shows only with the specular pass";
+            pBody->m_bFlag = 0;
         });
 }
 } // namespace
