@@ -205,7 +205,11 @@ void CMainFrame::DrawGatheredBalls(bool bFirst, int nFlags)
     DrawBallShadows();
     // Flags 3: the view did not change, so unchanged balls are copied from their images.
     g_BallPainter.SetViewChanged(nFlags != 3);
-    m_rackScene.PaintBalls(*m_pFramework, g_BallPainter, m_aBallGroup);
+    // The balls are lit from the lamp over the table, as their shadows are cast from it.
+    const CSceneLight* pLamp = m_LightSource.FindByName(MAIN_LAMP_NAME);
+    const D3DVECTOR vLamp = pLamp != nullptr ? pLamp->GetRecord().dvPosition : D3DVECTOR{};
+    const CVector3 vLampPoint(vLamp.x, vLamp.y, vLamp.z);
+    m_rackScene.PaintBalls(*m_pFramework, g_BallPainter, m_aBallGroup, pLamp != nullptr ? &vLampPoint : nullptr);
     ambient.Restore();
 }
 

@@ -1,6 +1,7 @@
 #include "gameflow/BallObjects.h"
 
 #include "foundation/Matrix.h"
+#include "gameflow/FlowCamera.h"
 #include "render/TableSpace.h"
 #include "simulation/Ball.h"
 
@@ -131,7 +132,8 @@ const SSceneBall& CBallObjects::GetPose(int n) const
     SSceneBall& pose = m_aPoses.at(i);
     if (SPlacing& placing = m_aPlacings[i]; placing.bPending)
     {
-        pose.vCentre = TableToScene(placing.vPosition);
+        // The engine's z is the ball's lift off the cloth: its centre stands a radius higher.
+        pose.vCentre = BallToScene(placing.vPosition);
         pose.matOrientation = SceneOrientation(placing.vOrY, placing.vOrZ);
         placing.bPending = false;
     }

@@ -334,6 +334,15 @@ void CBallPainter::SetHighlight(int nExponent, double dIntensity)
     ResetBallImages();
 }
 
+void CBallPainter::SetAmbient(int nLevel)
+{
+    nLevel = std::clamp(nLevel, 0, 255);
+    if (nLevel == m_nAmbient)
+        return;
+    m_nAmbient = nLevel;
+    ResetBallImages();
+}
+
 float CBallPainter::PaintedSize(float fSize, BOOL bTable, BOOL* pbUsesTable)
 {
     fSize = std::max(fSize, BALL_MIN_PAINT_SIZE);
@@ -455,8 +464,10 @@ DWORD CBallPainter::ShadePixel(const SSetUp& s, int px8, int py8) const
     const std::int64_t nz = m_SqrtTable[static_cast<std::size_t>(std::min<std::int64_t>((ONE - d2) >> 6, 1023))];
     const auto dot = [&](const std::array<std::int64_t, 3>& v) { return (nx * v[0] + ny * v[1] + nz * v[2]) >> 16; };
 
+    // The ambient light everywhere, the lamp's over it as the surface faces the lamp.
     const std::int64_t nDiffuse = std::max<std::int64_t>(0, dot(s.light));
-    const int nLevel = static_cast<int>(std::min<std::int64_t>(255, (nDiffuse * 255) >> 16));
+    const int nLevel =
+        static_cast<int>(std::min<std::int64_t>(255, m_nAmbient + ((nDiffuse * (255 - m_nAmbient)) >> 16)));
     const std::int64_t c = dot(s.axes[2]);
     const std::int64_t cAbs = c < 0 ? -c : c;
     DWORD rgb = 0;

@@ -126,6 +126,10 @@ public:
 
     /// The highlight: min(255, intensity x (i / 1024) ^ exponent).
     void SetHighlight(int nExponent, double dIntensity);
+    /// The light every part of a ball gets whichever way it faces (0 to 255): the lamp's light
+    /// fills the rest up to full on the side that faces it.
+    void SetAmbient(int nLevel);
+    int GetAmbient() const { return m_nAmbient; }
     void SetViewChanged(BOOL bViewChanged) { m_bViewChanged = bViewChanged; }
 
     /// Paints one ball into the locked frame, clipped to rcClip and to the frame. FALSE when
@@ -199,6 +203,7 @@ private:
     BOOL m_bViewChanged = FALSE;
     int m_nExponent = -1;
     double m_dIntensity = -1.0;
+    int m_nAmbient = 0;
     int m_nPaintCount = 0;
     std::uint32_t m_nChangeCount = 0;
 };

@@ -24,8 +24,14 @@ constexpr int BALLS_KIND = 0x10;
 constexpr int CLOCK_KIND = 0x20;
 /// The table's bed among the table's parts.
 constexpr int TABLE_BED_KIND = 0x1000040;
-/// Where the lamp over the table lights the balls from.
+/// Where the balls are lit from without a lamp over the table.
 const CVector3 TOWARDS_LIGHT(0.2f, 1.0f, -0.3f);
+
+/// The grey of a light colour 0x00RRGGBB, 0 to 255.
+int Grey(DWORD dwColour)
+{
+    return static_cast<int>(((dwColour >> 16) & 0xFF) + ((dwColour >> 8) & 0xFF) + (dwColour & 0xFF)) / 3;
+}
 } // namespace
 
 BOOL CRackScene::SetUp(CD3DFramework& framework)
@@ -90,19 +96,28 @@ CRackScene::~CRackScene()
         m_pQueuedOn->Flush();
 }
 
-void CRackScene::PaintBalls(CD3DFramework& framework, CBallPainter& painter, std::span<const SSceneBall> balls)
+void CRackScene::PaintBalls(CD3DFramework& framework, CBallPainter& painter, std::span<const SSceneBall> balls,
+                            const CVector3* pLamp)
 {
     CDirect3DDevice* pDevice = framework.GetD3DDevice();
     const RECT& rc = *framework.GetViewportRect();
     m_poses.clear();
     for (const SSceneBall& ball : balls)
-        m_poses.push_back(ProjectBall(ball.nBall, ball.matOrientation, ball.vCentre, TOWARDS_LIGHT, rc));
+        m_poses.push_back(ProjectBall(ball.nBall, ball.matOrientation, ball.vCentre,
+                                      pLamp != nullptr ? *pLamp - ball.vCentre : TOWARDS_LIGHT, rc));
     std::stable_sort(m_poses.begin(), m_poses.end(),
                      [](const auto& a, const auto& b) { return a.vScreen.z > b.vScreen.z; });
     if (!m_bReady || pDevice == nullptr || m_poses.empty())
         return;
     if (m_pDrawLog != nullptr)
         m_pDrawLog->push_back(BALLS_KIND);
+    // The balls take the ambient light the meshes would be drawn in.
+    DWORD dwAmbient = 0;
+    pDevice->GetLightState(D3DLIGHTSTATE_AMBIENT, &dwAmbient);
+    // Balls queued in another light are painted in it before the painter's images are dropped.
+    if (Grey(dwAmbient) != painter.GetAmbient() && m_pQueuedOn != nullptr)
+        m_pQueuedOn->Flush();
+    painter.SetAmbient(Grey(dwAmbient));
     const RECT rcClip = {rc.left, rc.top, rc.right, rc.bottom - g_nPanelHeight};
     DDSURFACEDESC2 target, depth;
     pDevice->DescribeTarget(target, depth);

@@ -64,8 +64,10 @@ public:
     /// Paints the balls, farthest first, over the viewport above the panel, each writing the depth
     /// of its near surface, so that what is drawn after them lies in front or behind as it should.
     /// They are painted by the device in their place among its draws, when it draws the scene (the
-    /// painter must live until then); each ball's image is painted on the drawing threads.
-    void PaintBalls(CD3DFramework& framework, CBallPainter& painter, std::span<const SSceneBall> balls);
+    /// painter must live until then); each ball's image is painted on the drawing threads. Each ball
+    /// is lit from pLamp (null: from above, a little aslant) over the device's ambient light.
+    void PaintBalls(CD3DFramework& framework, CBallPainter& painter, std::span<const SSceneBall> balls,
+                    const CVector3* pLamp = nullptr);
     /// The balls' drawing order: objects before it are the room's background, after it its foreground.
     int GetTableOrder() const { return m_text.nBallOrder; }
     /// Test seam: the kind of every object drawn, and 0x10 for every group of balls painted, is

@@ -13,6 +13,7 @@
 #include "foundation/Matrix.h"
 #include "foundation/Settings.h"
 #include "gameflow/CallShotState.h"
+#include "gameflow/FlowCamera.h"
 #include "gameflow/GameFlow.h"
 #include "platform/dx/DirectDraw.h"
 #include "platform/win32/Clock.h"
@@ -107,8 +108,10 @@ TEST(FrameWholeTest, RackBallsAndABurstOfStarsFromTheDefaultCameraIn32And16Bits)
         ASSERT_EQ(HEIGHT, static_cast<int>(frame.GetFramework()->GetRenderHeight()));
 
         // Each ball alone on the table: the pixels it changes are centred on its projection. No
-        // cue lies over them.
+        // cue or predicted path lies over them, and no shadow on the cloth below them.
         CSceneObject::FindSceneObjectByKind(KIND_CUE)->SetEnabled(false);
+        g_bBallOption = false;
+        g_Settings.m_nBallPath1 = g_Settings.m_nBallPath2 = 0;
         std::vector<std::pair<int, CVector3>> balls;
         for (int n = 0; n < 16; ++n)
             if (const CBall* pBall = g_BallEngineMain.FindBall(n))
@@ -123,14 +126,17 @@ TEST(FrameWholeTest, RackBallsAndABurstOfStarsFromTheDefaultCameraIn32And16Bits)
             const SChange change = Compare(whole.Tick(), aEmpty);
             g_BallEngineMain.RemoveBall(nBall);
             CVector3 vScreen;
-            const CVector3 vScene = TableToScene(vTable);
+            const CVector3 vScene = BallToScene(vTable);
             ProjectToScreen(&vScreen, &vScene);
             ASSERT_GT(change.nChanged, 100);
             EXPECT_NEAR(vScreen.x, change.cx, 1.0);
-            EXPECT_NEAR(vScreen.y, change.cy, 1.0);
+            // The green balls' shaded lower parts can match the green cloth to the bit at 16 bits,
+            // which moves what they change up a little.
+            EXPECT_NEAR(vScreen.y, change.cy, 2.0);
         }
         for (const auto& [nBall, vTable] : balls)
             g_BallEngineMain.AddBall(nBall)->SetPosition(vTable);
+        g_bBallOption = true;
 
         constexpr int POCKET = 3;
         g_Settings.m_nParticles = 3;
@@ -459,7 +465,7 @@ TEST(FrameWholeTest, ABallBeforeTheFarCushionStaysInFrontOfTheSideDrawnAfterIt)
         const float fRestingZ = g_BallEngineMain.FindBall(0)->GetPosition()->z;
         const CVector3 vTable(TABLE_WIDTH_M / 2.0f, 0.2f, fRestingZ);
         // Seen from close by at the height of its top, the far cushion lies behind its upper half.
-        PlaceCamera(frame, 0.0f, 358.7f, 40.0f, TableToScene(vTable));
+        PlaceCamera(frame, 0.0f, 358.7f, 40.0f, BallToScene(vTable));
         // The rack's balls wait at the near end, behind the camera; then ball 3 comes before the cushion.
         for (int n = 0; n < 16; ++n)
             g_BallEngineMain.FindBall(n)->SetPosition(
@@ -470,7 +476,7 @@ TEST(FrameWholeTest, ABallBeforeTheFarCushionStaysInFrontOfTheSideDrawnAfterIt)
         EXPECT_TRUE(whole.SavePng("FarCushionBall" + std::to_string(dwBits) + ".png"));
         // Every pixel well inside the ball's disc is the ball's, none the cushion's.
         CVector3 vCentre, vTop;
-        const CVector3 vScene = TableToScene(vTable);
+        const CVector3 vScene = BallToScene(vTable);
         const CVector3 vSceneTop = vScene + CVector3(0.0f, BALL_RADIUS_M / 0.0254f, 0.0f);
         ProjectToScreen(&vCentre, &vScene);
         ProjectToScreen(&vTop, &vSceneTop);

@@ -5,6 +5,7 @@
 #include "tests/platform/TempFolder.h"
 
 #include "foundation/Folders.h"
+#include "gameflow/FlowCamera.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Profile.h"
 #include "render/TableSpace.h"
@@ -83,7 +84,7 @@ protected:
             const int n = pObject->m_nBall;
             EXPECT_EQ(pObject, &objects.Get(n)) << "lists refer to the one object of each ball";
             wDrawn |= static_cast<WORD>(1u << n);
-            const CVector3 vScene = TableToScene(*m_pGame->Engine().FindBall(n)->GetPosition());
+            const CVector3 vScene = BallToScene(*m_pGame->Engine().FindBall(n)->GetPosition());
             EXPECT_LT((objects.GetPose(n).vCentre - vScene).Length(), 1e-4f) << n;
         }
         std::vector<int> pocketed;

@@ -418,3 +418,21 @@ TEST(BallPainter, UnchangedBallIsCopiedAndAnyChangeRepaints)
     painter.DrawBall(other.desc, Whole(other), p);
     EXPECT_EQ(painter.GetPaintCount(), ++nExpected) << "format";
 }
+
+TEST(BallPainter, TheSideAwayFromTheLightTakesTheAmbientLight)
+{
+    // The white ball lit from the top of the screen: its lower part faces away from the light.
+    CBallPainter painter;
+    SBallPose pose = Pose(0, 32.0f, 32.0f, 40.0f);
+    pose.vLight = {0.0f, -1.0f, 0.0f};
+    for (const int nAmbient : {0, 150})
+    {
+        SCOPED_TRACE(nAmbient);
+        painter.SetAmbient(nAmbient);
+        SFrame frame(64, 64, XRGB);
+        ASSERT_TRUE(painter.DrawBall(frame.desc, Whole(frame), pose));
+        const DWORD dwAway = frame.At(32, 46), dwFacing = frame.At(32, 14);
+        EXPECT_NEAR(nAmbient, static_cast<int>(dwAway & 0xFF), 8) << std::hex << dwAway;
+        EXPECT_GT(static_cast<int>(dwFacing & 0xFF), 200) << std::hex << dwFacing;
+    }
+}
