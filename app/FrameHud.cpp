@@ -336,6 +336,7 @@ void CFrameHud::Release()
     m_asizePlugin.fill(HUD_PLUGIN_PANEL_SIZE);
     m_bTitleDirty = true;
     m_strWatermark = WATERMARK_PICTURE; // the scene's objects come back with their own pictures
+    m_strWatermarkSecond = "";
     m_strTrophy = "";
 }
 
@@ -841,19 +842,28 @@ void CMainFrame::DrawWatermark(int)
 
 void CMainFrame::ShowTrophyWatermark()
 {
+    // A trophy's picture is the first of a pair: the mark's own picture multiplies it in the second
+    // texture stage. Without a trophy the mark shows alone.
     const int nTrophy = g_Settings.m_nTrophy;
     const char* szImage = nTrophy == TROPHY_SILVER ? "waterweed.bmp"
                           : nTrophy == TROPHY_GOLD ? "waterstars.jpg"
                                                    : WATERMARK_PICTURE;
+    const char* szSecond = nTrophy == TROPHY_SILVER || nTrophy == TROPHY_GOLD ? WATERMARK_PICTURE : "";
     CFrameHud& hud = GetHud();
     CSceneObject* pMark = CSceneObject::FindSceneObjectByKind(KIND_WATERMARK);
     if (pMark == nullptr || hud.m_strWatermark == szImage)
         return;
     pMark->SetImage(szImage);
-    // The frame being drawn shows the picture already.
-    if (m_pFramework != nullptr)
-        ReloadTexture(szImage, m_pFramework->GetD3DDevice());
     hud.m_strWatermark = szImage;
+    hud.m_strWatermarkSecond = szSecond;
+    if (*szSecond != '\0')
+        CreateTexture(szSecond);
+    // The frame being drawn shows the pictures already.
+    if (m_pFramework == nullptr)
+        return;
+    ReloadTexture(szImage, m_pFramework->GetD3DDevice());
+    if (*szSecond != '\0')
+        ReloadTexture(szSecond, m_pFramework->GetD3DDevice());
 }
 
 void CMainFrame::RestoreLamps()

@@ -215,9 +215,26 @@ void CMainFrame::DrawGatheredBalls(bool bFirst, int nFlags)
 
 void CMainFrame::DrawWatermarkObject()
 {
-    if (m_pFramework != nullptr)
-        m_rackScene.DrawObjects(*m_pFramework,
-                                [](const CSceneObject& object) { return object.m_nId == KIND_WATERMARK; });
+    if (m_pFramework == nullptr)
+        return;
+    // The second picture of a pair multiplies the first in texture stage 1, which is off again after it.
+    CDirect3DDevice* pDevice = m_pFramework->GetD3DDevice();
+    const CString& strSecond = GetHud().m_strWatermarkSecond;
+    const SurfacePtr pSecond =
+        pDevice != nullptr && !strSecond.IsEmpty() ? GetTextureSurface(strSecond.GetString()) : nullptr;
+    if (pSecond)
+    {
+        pDevice->SetTexture(1, pSecond);
+        pDevice->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        pDevice->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+        pDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    }
+    m_rackScene.DrawObjects(*m_pFramework, [](const CSceneObject& object) { return object.m_nId == KIND_WATERMARK; });
+    if (pSecond)
+    {
+        pDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        pDevice->SetTexture(1, nullptr);
+    }
 }
 
 CSceneObject* CMainFrame::GetShownTrophy() const

@@ -33,7 +33,7 @@ struct SScene
     std::vector<std::unique_ptr<CSceneObject>> objects;
 };
 
-/// The objects of a section, each with its mesh, record and lamps, enabled.
+/// The objects of a section, each with its mesh, record, blend and lamps, enabled.
 void AddObjects(SScene& scene, const std::vector<CSceneObjectRec>& recs)
 {
     for (const CSceneObjectRec& rec : recs)
@@ -43,6 +43,7 @@ void AddObjects(SScene& scene, const std::vector<CSceneObjectRec>& recs)
         auto pObject = std::make_unique<CSceneObject>();
         EXPECT_TRUE(pObject->LoadMesh(rec.m_strFile.GetString())) << rec.m_strFile.GetString();
         pObject->ApplyRecord(rec);
+        pObject->SetBlend(rec.m_nBlend); // as the game draws it: opaque, or added to what lies behind
         for (const BYTE nLight : rec.m_aLights)
             pObject->AddLightNumber(nLight);
         pObject->SetEnabled(true);

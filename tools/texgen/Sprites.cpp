@@ -71,22 +71,44 @@ void FillStar(CArtImage& image, double cx, double cy, double dTip, double dInner
     FillDisc(image, cx, cy, dInner, color);
 }
 
-/// The watermark's mark colour: a shade lighter than the felt.
-SArtColor WatermarkShade() { return SArtColor::Hex(DEFAULT_CLOTH_RGB).Scaled(1.12f); }
+// The watermark is light added to the cloth (the scene draws it additively), so that it is a shade
+// lighter than whatever cloth lies under it: grey on black, no colour of its own. A player with a
+// trophy gets a pair of pictures in two texture stages: the trophy's picture, multiplied by this
+// one, so that its leaves or stars show in the mark's band and its letter.
 
-/// The watermark on the cloth: a faint ring and letter on the felt.
+/// The light the mark adds, a shade of the cloth's own brightness.
+constexpr float MARK_LIGHT = 0.09f;
+/// The mark's band between its two rings, and the rings' width, pixels.
+constexpr double BAND_INNER = 92.0, BAND_OUTER = 118.0, RING = 4.0;
+/// The band's light between the rings, a part of the rings'.
+constexpr float BAND_FILL = 0.35f;
+
+SArtColor Grey(float f) { return SArtColor{f, f, f, 1.0f}; }
+
+/// The mark on the cloth: a band between two rings round the letter.
 CArtImage Watermark()
 {
-    CArtImage image(MARK, MARK, SArtColor::Hex(DEFAULT_CLOTH_RGB));
-    FillRing(image, 128, 128, 100, 110, WatermarkShade());
-    DrawArtText(image, "V", 0, 0, MARK, MARK, SArtTextStyle{150, true, WatermarkShade(), true});
+    CArtImage image(MARK, MARK, Grey(0.0f));
+    FillRing(image, 128, 128, BAND_INNER, BAND_OUTER, Grey(MARK_LIGHT * BAND_FILL));
+    FillRing(image, 128, 128, BAND_INNER, BAND_INNER + RING, Grey(MARK_LIGHT));
+    FillRing(image, 128, 128, BAND_OUTER - RING, BAND_OUTER, Grey(MARK_LIGHT));
+    DrawArtText(image, "V", 0, 0, MARK, MARK, SArtTextStyle{150, true, Grey(MARK_LIGHT), true});
     return image;
 }
 
-/// The watermark of a player with the silver trophy: the letter in a wreath of leaves.
+/// A trophy's picture, the first of its pair: white where the mark shows as it is, the band between
+/// the rings dimmed so that what the trophy draws there (in white) stands out of it.
+CArtImage TrophyMark()
+{
+    CArtImage image(MARK, MARK, Grey(1.0f));
+    FillRing(image, 128, 128, BAND_INNER + RING, BAND_OUTER - RING, Grey(0.25f));
+    return image;
+}
+
+/// The silver trophy's picture: a wreath of leaves in the band.
 CArtImage WaterWeed()
 {
-    CArtImage image = Watermark();
+    CArtImage image = TrophyMark();
     for (int i = 0; i < 18; ++i)
     {
         const double a = i * 2.0 * std::numbers::pi / 18.0, r = 105.0;
@@ -97,20 +119,20 @@ CArtImage WaterWeed()
                                    {cx + 5 * nx, cy + 5 * ny},
                                    {cx + 14 * tx, cy + 14 * ty},
                                    {cx - 5 * nx, cy - 5 * ny}};
-        FillPolygon(image, leaf, 4, WatermarkShade().Scaled(1.06f));
+        FillPolygon(image, leaf, 4, Grey(1.0f));
     }
     return image;
 }
 
-/// The watermark of a player with the gold trophy: the letter in a ring of stars.
+/// The gold trophy's picture: a ring of stars in the band.
 CArtImage WaterStars()
 {
-    CArtImage image = Watermark();
+    CArtImage image = TrophyMark();
     for (int i = 0; i < 12; ++i)
     {
         const double a = i * 2.0 * std::numbers::pi / 12.0;
         const double cx = 128 + 105 * std::sin(a), cy = 128 - 105 * std::cos(a);
-        FillStar(image, cx, cy, 12, 5, WatermarkShade().Scaled(1.08f));
+        FillStar(image, cx, cy, 12, 5, Grey(1.0f));
     }
     return image;
 }

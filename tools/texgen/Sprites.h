@@ -7,10 +7,11 @@
 
 /// The pocket arrow's texture (arrow.bmp), 256 by 256.
 CArtImage MakeArrowPicture();
-/// arrow.bmp, Disable.bmp, Chat.bmp, watermark.bmp, the silver trophy's waterweed.bmp and the
-/// medals bronze.bmp, silver.bmp and gold.bmp (written as BMP).
+/// arrow.bmp, Disable.bmp, Chat.bmp, watermark.bmp (the light the mark adds to the cloth), the silver
+/// trophy's waterweed.bmp (the first of its pair with watermark.bmp) and the medals bronze.bmp,
+/// silver.bmp and gold.bmp (written as BMP).
 std::vector<SNamedPicture> MakeMarkPictures();
-/// The marks kept as JPEG pictures: the gold trophy's watermark.
+/// The marks kept as JPEG pictures: the gold trophy's waterstars.jpg (the first of its pair).
 std::vector<SNamedPicture> MakeMarkJpegPictures();
 /// star.tga and bubble.tga (written as TGA, with alpha).
 std::vector<SNamedPicture> MakeParticlePictures();
