@@ -12,6 +12,7 @@
 #include "foundation/TableMap.h"
 #include "gameflow/CallShotState.h"
 #include "gameflow/CuePlacement.h"
+#include "gameflow/FlowCamera.h"
 #include "gameflow/GameFlow.h"
 #include "media/AviClips.h"
 #include "platform/dx/Device.h"
@@ -39,6 +40,12 @@ namespace
 {
 /// Closer than this the camera is at the ball itself: the struck ball leaves no effects behind.
 constexpr float EFFECT_MIN_VIEW_DISTANCE = 6.0f;
+
+/// The cue-tip trail's scale at a view distance: view distance / 6 x 0.0025, taken in units of its
+/// value at the camera's default distance, at which the trail's particles are drawn at their own
+/// size. Farther away the trail is drawn larger, nearer smaller, so that it keeps one size on the
+/// screen.
+float TrailScale(float fViewDistance) { return fViewDistance / SFlowCamera::DEFAULT_DISTANCE; }
 
 /// Steps the system to now and draws what lives of it.
 void AdvanceAndDraw(CParticleSystem& system, DWORD dwNow, CDirect3DDevice& device)
@@ -574,7 +581,8 @@ void CMainFrame::DrawEffects()
     const CBall* pStruck = m_bGameInProgress ? g_BallEngineMain.FindBall(GetCueBallNumber()) : nullptr;
     const bool bFollow = pStruck != nullptr && (g_nGameMode & gmShotRunning) != 0 &&
                          m_pGameFlow->GetCameraDistance() > EFFECT_MIN_VIEW_DISTANCE;
-    const CVector3 vStruck = pStruck != nullptr ? TableToScene(*pStruck->GetPosition()) : CVector3();
+    // Sparkles and smoke rise from the ball's middle, not from the cloth under it.
+    const CVector3 vStruck = pStruck != nullptr ? BallToScene(*pStruck->GetPosition()) : CVector3();
     if (g_Settings.m_nParticles > 2)
     {
         CParticleSystem& sparkles = *m_apSpriteEffects[SPRITE_FOLLOW];
@@ -588,6 +596,7 @@ void CMainFrame::DrawEffects()
     if (bFollow && pStruck->IsMoving())
     {
         smoke.JumpTo(vStruck);
+        smoke.SetScale(TrailScale(m_pGameFlow->GetCameraDistance()));
         smoke.Emit(1, dwNow);
     }
     AdvanceAndDraw(smoke, dwNow, *pDevice);

@@ -53,6 +53,26 @@ void StepParticle(SParticle& p, float dt)
     p.vGravity = Add(p.vGravity, p.vGravityChange, dt);
 }
 
+CVector3 ViewEye(const D3DMATRIX& view)
+{
+    // The eye is where the view's translation takes the origin back: -t times the rotation's transpose.
+    const auto axis = [&](int c)
+    { return -(view.m[3][0] * view.m[c][0] + view.m[3][1] * view.m[c][1] + view.m[3][2] * view.m[c][2]); };
+    return CVector3(axis(0), axis(1), axis(2));
+}
+
+SPuffFront PuffFront(const CVector3& vCentre, float fSize, const CVector3& vEye)
+{
+    const CVector3 vToEye = vEye - vCentre;
+    const auto fDistance = static_cast<float>(vToEye.Length());
+    // A puff that holds the eye is drawn where it is.
+    if (!(fDistance > fSize))
+        return {vCentre, fSize};
+    // Moved towards the eye by its size and shrunk by as much as the nearer distance enlarges it.
+    const float fNearer = (fDistance - fSize) / fDistance;
+    return {vCentre + vToEye * (fSize / fDistance), fSize * fNearer};
+}
+
 D3DMATRIX BillboardMatrix(const D3DMATRIX& view, const CVector3& vPosition)
 {
     // The view's rotation is orthonormal: its inverse is its transpose.
@@ -172,23 +192,25 @@ void CParticleSystem::Render(CDirect3DDevice& device, const D3DMATRIX& view) con
     device.SetTexture(0, GetTexture(m_strTexture.c_str()));
     static constexpr std::array<std::pair<float, float>, 4> CORNERS = {{{-1, -1}, {-1, 1}, {1, -1}, {1, 1}}};
     std::array<D3DLVERTEX, 4> quad{};
+    const CVector3 vEye = ViewEye(view);
     for (const SParticle& p : m_particles)
     {
         if (p.IsFree())
             continue;
         const D3DCOLOR colour = ColourByte(p.fAlpha) << 24 | ColourByte(p.colour[0]) << 16 |
                                 ColourByte(p.colour[1]) << 8 | ColourByte(p.colour[2]);
+        const SPuffFront front = PuffFront(p.vPosition, p.fSize * m_fScale, vEye);
         for (std::size_t k = 0; k < 4; ++k)
         {
             const auto [cx, cy] = CORNERS[k];
-            quad[k].x = cx * p.fSize;
-            quad[k].y = cy * p.fSize;
+            quad[k].x = cx * front.fSize;
+            quad[k].y = cy * front.fSize;
             quad[k].z = 0.0f;
             quad[k].color = colour;
             quad[k].tu = (cx + 1.0f) / 2.0f;
             quad[k].tv = (1.0f - cy) / 2.0f;
         }
-        const D3DMATRIX world = BillboardMatrix(view, p.vPosition);
+        const D3DMATRIX world = BillboardMatrix(view, front.vCentre);
         device.SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
         device.DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_LVERTEX, quad.data(), 4, 0);
     }

@@ -45,6 +45,19 @@ void StepParticle(SParticle& p, float dt);
 /// it at vPosition.
 D3DMATRIX BillboardMatrix(const D3DMATRIX& view, const CVector3& vPosition);
 
+/// The eye of a view matrix made of a rotation and a translation.
+CVector3 ViewEye(const D3DMATRIX& view);
+
+/// Where the camera-facing square of a round puff (centre, half side fSize) is drawn so that its
+/// depth is the puff's front: a half side nearer the eye, its half side shrunk so that it covers the
+/// same pixels.
+struct SPuffFront
+{
+    CVector3 vCentre;
+    float fSize = 0.0f;
+};
+SPuffFront PuffFront(const CVector3& vCentre, float fSize, const CVector3& vEye);
+
 class CParticleSystem
 {
 public:
@@ -58,7 +71,9 @@ public:
     /// Emits up to nCount particles now; 1 when all found a free slot.
     virtual int Emit(int nCount, DWORD time);
     /// Draws the live particles as billboards with the system's texture, added to what is there as
-    /// much as their alpha and the texture's say.
+    /// much as their alpha and the texture's say. Each stands for a round puff of its size times the
+    /// scale: its square is drawn at the puff's front, so that what the puff floats over (the
+    /// cloth) does not cut it.
     virtual void Render(CDirect3DDevice& device, const D3DMATRIX& view) const;
 
     void MoveTo(float x, float y, float z);
@@ -69,6 +84,8 @@ public:
     /// The colour new particles start from (each channel 0 to 1, spread as the kind spreads it).
     void SetStartColour(const std::array<float, 3>& colour) { m_startColour = colour; }
     const std::array<float, 3>& GetStartColour() const { return m_startColour; }
+    /// What every particle's size is drawn times (1 from the start).
+    void SetScale(float fScale) { m_fScale = fScale; }
     void SetEmitting(BOOL bOn) { m_bEmitting = bOn ? 1 : 0; }
     BOOL IsEmitting() const { return m_bEmitting ? TRUE : FALSE; }
 
@@ -104,6 +121,7 @@ protected:
     bool m_bTimed = false;
     float m_fOwed = 0; // particles owed but not yet emitted (a fraction while emitting)
     BYTE m_bEmitting = 0;
+    float m_fScale = 1.0f;
     std::vector<SParticle> m_particles;
     std::string m_strTexture;
 };

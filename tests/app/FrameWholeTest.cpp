@@ -584,7 +584,7 @@ TEST(FrameWholeTest, StruckBallLeavesSparklesAndSmokeWhileTheShotRuns)
             EXPECT_EQ(0, apEffects[i]->GetLiveCount()) << "pocket " << i - SPRITE_POCKET;
         if (c.bSparkles)
         {
-            EXPECT_LT((TableToScene(*pCue->GetPosition()) - apEffects[SPRITE_FOLLOW]->GetLocation()).LengthSq(), 1e-6f)
+            EXPECT_LT((BallToScene(*pCue->GetPosition()) - apEffects[SPRITE_FOLLOW]->GetLocation()).LengthSq(), 1e-6f)
                 << "the sparkles go with the ball";
         }
     }

@@ -1,5 +1,6 @@
 // Particle systems on the test clock with the runtime's generator seeded: clamps, owed counts,
-// the emitting flag, end of life, billboards facing the camera, a burst drawn where it projects.
+// the emitting flag, end of life, billboards facing the camera, a burst drawn where it projects at
+// its scale, each puff drawn at its front.
 #include "render/ParticleSystem.h"
 
 #include "foundation/Matrix.h"
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(ParticleSystem, CountsClampedAndParticlesFreeAtFirst)
 {
@@ -124,43 +126,110 @@ TEST(ParticleSystem, BillboardsFaceTheCamera)
     EXPECT_FLOAT_EQ(world.m[3][2], 3.0f);
 }
 
-TEST(ParticleSystem, BurstDrawnAroundItsPoint)
+namespace
 {
-    constexpr DWORD W = 160, H = 120;
+/// A device drawing into a W x H frame with a depth buffer, looking along +z from 50 before the
+/// origin.
+struct SParticleView
+{
+    static constexpr DWORD W = 160, H = 120;
     SurfacePtr pTarget =
         CDirectDrawSurface::Create(W, H, MakeRgbPixelFormat(32), DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE);
-    CDirect3DDevice device(pTarget);
-    auto pViewport = std::make_shared<CDirect3DViewport>();
-    const D3DVIEWPORT2 vp = MakeFullViewport(W, H);
-    pViewport->SetViewport2(&vp);
-    device.AddViewport(pViewport);
-    device.SetCurrentViewport(pViewport);
-    D3DMATRIX view, projection;
-    MatrixLookAt(view, CVector3(0, 0, -50), CVector3(0, 0, 1), CVector3(0, 1, 0));
-    ASSERT_EQ(S_OK, MatrixPerspective(projection, 0.8f, static_cast<float>(W) / H, 6.0f, 750.0f));
-    device.SetTransform(D3DTRANSFORMSTATE_VIEW, &view);
-    device.SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
-    pViewport->Clear(0, nullptr, D3DCLEAR_TARGET);
+    SurfacePtr pDepth = CDirectDrawSurface::Create(W, H, MakeZBufferPixelFormat(16), DDSCAPS_ZBUFFER);
+    std::unique_ptr<CDirect3DDevice> pDevice;
+    std::shared_ptr<CDirect3DViewport> pViewport = std::make_shared<CDirect3DViewport>();
+    D3DMATRIX view{}, projection{};
 
+    SParticleView()
+    {
+        pTarget->AddAttachedSurface(pDepth);
+        pDevice = std::make_unique<CDirect3DDevice>(pTarget);
+        const D3DVIEWPORT2 vp = MakeFullViewport(W, H);
+        pViewport->SetViewport2(&vp);
+        pDevice->AddViewport(pViewport);
+        pDevice->SetCurrentViewport(pViewport);
+        MatrixLookAt(view, CVector3(0, 0, -50), CVector3(0, 0, 1), CVector3(0, 1, 0));
+        EXPECT_EQ(S_OK, MatrixPerspective(projection, 0.8f, static_cast<float>(W) / H, 6.0f, 750.0f));
+        pDevice->SetTransform(D3DTRANSFORMSTATE_VIEW, &view);
+        pDevice->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
+        pViewport->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+    }
+    /// An opaque black square across the whole view at depth z, in the depth buffer.
+    void DrawWall(float z)
+    {
+        D3DLVERTEX quad[4] = {};
+        for (int k = 0; k < 4; ++k)
+        {
+            quad[k].x = (k & 1) != 0 ? 40.0f : -40.0f;
+            quad[k].y = (k & 2) != 0 ? 40.0f : -40.0f;
+            quad[k].z = z;
+            quad[k].color = 0xFF000000;
+        }
+        pDevice->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+        pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_LVERTEX, quad, 4, 0);
+    }
+    void Render(const CParticleSystem& system)
+    {
+        ASSERT_EQ(D3D_OK, pDevice->BeginScene());
+        system.Render(*pDevice, view);
+        ASSERT_EQ(D3D_OK, pDevice->EndScene());
+    }
+    int LitPixels(float fHalfBox)
+    {
+        int nLit = 0;
+        for (DWORD y = 0; y < H; ++y)
+            for (DWORD x = 0; x < W; ++x)
+                if (pTarget->GetPixelXrgb(x, y) != 0)
+                {
+                    ++nLit;
+                    EXPECT_LE(std::fabs(x + 0.5f - W / 2.0f), fHalfBox) << x << "," << y;
+                    EXPECT_LE(std::fabs(y + 0.5f - H / 2.0f), fHalfBox) << x << "," << y;
+                }
+        return nLit;
+    }
+};
+
+/// 40 sparks at the origin, at most 2.2 units across, at least 0.5.
+std::unique_ptr<CParticleSystemA> Sparks()
+{
     CrtSrand(3);
-    CParticleSystemA sparks(40, "no texture");
-    sparks.MoveTo(0, 0, 0);
-    sparks.MoveTo(0, 0, 0);
-    ASSERT_EQ(sparks.Emit(40, 0), 1);
-    ASSERT_EQ(D3D_OK, device.BeginScene());
-    sparks.Render(device, view);
-    ASSERT_EQ(D3D_OK, device.EndScene());
-    // The sparks sit at the origin, at most 2.2 units across: all lit pixels within the box
-    // that size projects to around the frame's middle.
-    const float fHalf = 2.2f * projection.m[0][0] / 50.0f * W / 2.0f + 1.0f;
-    int nLit = 0;
-    for (DWORD y = 0; y < H; ++y)
-        for (DWORD x = 0; x < W; ++x)
-            if (pTarget->GetPixelXrgb(x, y) != 0)
-            {
-                ++nLit;
-                ASSERT_LE(std::fabs(x + 0.5f - W / 2.0f), fHalf) << x << "," << y;
-                ASSERT_LE(std::fabs(y + 0.5f - H / 2.0f), fHalf) << x << "," << y;
-            }
-    EXPECT_GT(nLit, 4);
+    auto pSparks = std::make_unique<CParticleSystemA>(40, "no texture");
+    pSparks->MoveTo(0, 0, 0);
+    pSparks->MoveTo(0, 0, 0);
+    EXPECT_EQ(pSparks->Emit(40, 0), 1);
+    return pSparks;
+}
+} // namespace
+
+TEST(ParticleSystem, BurstDrawnAroundItsPointAtItsScale)
+{
+    for (const float fScale : {1.0f, 0.5f})
+    {
+        SCOPED_TRACE(fScale);
+        SParticleView view;
+        const auto pSparks = Sparks();
+        pSparks->SetScale(fScale);
+        view.Render(*pSparks);
+        // All lit pixels lie within the box the sparks' largest size at the scale projects to round
+        // the frame's middle.
+        const float fHalf = 2.2f * fScale * view.projection.m[0][0] / 50.0f * SParticleView::W / 2.0f + 1.0f;
+        EXPECT_GT(view.LitPixels(fHalf), 4);
+    }
+}
+
+TEST(ParticleSystem, APuffIsDrawnAtItsFrontSoWhatCutsThroughItsMiddleHidesNothing)
+{
+    // A wall through the sparks, nearer than their middle by less than the smallest of them: it
+    // hides none of their pixels.
+    SParticleView open, walled;
+    const auto pSparks = Sparks();
+    open.Render(*pSparks);
+    ASSERT_EQ(D3D_OK, walled.pDevice->BeginScene());
+    walled.DrawWall(-0.2f);
+    ASSERT_EQ(D3D_OK, walled.pDevice->EndScene());
+    walled.Render(*pSparks);
+    const float fHalf = 1e9f;
+    const int nOpen = open.LitPixels(fHalf);
+    EXPECT_GT(nOpen, 4);
+    EXPECT_EQ(nOpen, walled.LitPixels(fHalf));
 }
