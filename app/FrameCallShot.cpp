@@ -91,11 +91,14 @@ void CMainFrame::EnterCallShotMode(int nGameType, DWORD dwReturnMode)
     const SCallRecord saved = g_SavedCallRecord;
     ReplaceCallState(nGameType == GAME_PYRAMID || nGameType == GAME_14_1, saved.nBall, saved.nPocket)
         .Begin(view, dwReturnMode);
+    m_pGameFlow->NoteShotCalled();
 }
 
 void CMainFrame::ResumeCall(DWORD dwMode, int nBall, int nPocket)
 {
     CCallShotState& state = ReplaceCallState(false, -1, -1);
+    // The call being made, or made, before the game was saved is the coming shot's.
+    m_pGameFlow->NoteShotCalled();
     if (dwMode == modeCallShot)
     {
         state.Begin(m_pGameFlow->GetCurrentView(), modeAim);

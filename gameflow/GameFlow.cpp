@@ -238,6 +238,7 @@ void CGameFlow::StartNewRack(int nKeepGroups)
     // Nothing of the last rack's calls or notices reaches the new one.
     m_Host.EndCallShot();
     ResetCallRecords();
+    m_bShotCalled = false;
     ResetRespotNotice();
     m_bBallInHandAnywhere = true; // the rack's break takes the ball in hand anywhere
     if (nKeepGroups == 0)

@@ -393,6 +393,10 @@ public:
     WORD GetPutBackMask() const { return m_wPutBack; }
     /// A resumed game's mask of the balls its last shot put back.
     void SetPutBackMask(WORD wMask) { m_wPutBack = wMask; }
+    /// The coming shot is judged by its call (in pyramid and straight pool, after the break): its
+    /// shooter was asked for one or called it, or is the computer, whose plan is its call. Every
+    /// other shot counts whatever it pots. It holds until the shot is judged or a new rack begins.
+    void NoteShotCalled() { m_bShotCalled = true; }
     /// The game's shot record: none in a fresh game; a resumed game's is the one it was saved
     /// with, and a save without a call in progress keeps it.
     CShotInfo& ShotRecord() { return m_ShotRecord; }
@@ -543,6 +547,7 @@ private:
     unsigned m_nEngineTicks = 0; ///< the ticks that stepped the engine, for GetEngineNs's sample
     int m_nShots = 0;
     bool m_bReRackBallInHand = false;
+    bool m_bShotCalled = false; ///< see NoteShotCalled
     /// The ball in hand may go anywhere on the bed, else only behind the head string.
     bool m_bBallInHandAnywhere = true;
     int m_nLastFoulText = 0;

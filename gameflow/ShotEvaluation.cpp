@@ -160,6 +160,7 @@ void CGameFlow::EvaluateShot()
     RemovePocketedBalls();
     m_wPutBack = 0;
     ref.JudgeShot();
+    m_bShotCalled = false;
     ClearGameFlag(modeCameraFlight);
     m_Host.ClearTexts();
     m_bClearTextsOnStroke = true;
@@ -220,8 +221,14 @@ void CGameFlow::EvaluateShot()
     }
     // In the games of called shots the plan made for the next turn (the computer's, or the shot
     // recommended to a person) is the call.
-    const bool bPlanCalls = m_Settings.nRecommendedShot != 0 || m_pCurrent->GetRobotLevel() != 0;
-    if ((m_nGameType == GAME_PYRAMID || m_nGameType == GAME_14_1) && bPlanCalls && m_ShotRecord.HoldsShot())
+    const bool bRobot = m_pCurrent->GetRobotLevel() != 0;
+    if ((m_nGameType == GAME_PYRAMID || m_nGameType == GAME_14_1) && (bRobot || m_Settings.nRecommendedShot != 0) &&
+        m_ShotRecord.HoldsShot())
+    {
         m_Host.CallTheRecordedShot();
+        // The computer's plan, once it is the call, binds it; the shot only recommended to a
+        // person binds nobody.
+        m_bShotCalled = bRobot && g_CallRecord.nBall >= 0 && g_CallRecord.nPocket >= 0;
+    }
     SetGameMode(modeCameraFlight);
 }

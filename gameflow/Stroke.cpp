@@ -7,6 +7,7 @@
 #include "platform/win32/DebugLog.h"
 #include "simulation/Ball.h"
 #include "simulation/BallEngine.h"
+#include "simulation/CallRecord.h"
 
 #include <cmath>
 #include <numbers>
@@ -148,8 +149,10 @@ void CGameFlow::StrikeCueBall()
     m_Cue.fTipX = m_Cue.fTipY = 0.0f;
     m_Host.PlayCueSound(fSpeed < 0.5f ? 0 : fSpeed <= 1.0f ? 1 : 2);
 
-    // The referee starts its record of the shot from the balls as they lie.
+    // The referee starts its record of the shot from the balls as they lie; a called shot after the
+    // break is judged by its call.
     CReferee& ref = *m_pReferee;
+    g_bCallTheShot = m_bShotCalled && ref.HasBreakMade() ? TRUE : FALSE;
     ref.ReleaseEvents();
     ref.BeginShot(GetTargetBall(), ref.GetSecondBall());
     // Every ball gets its start: balls that dropped in the last shot now count as down before.

@@ -18,7 +18,8 @@ struct SCallRecord
 extern SCallRecord g_CallRecord;
 /// The saved call that a preset call-the-shot state copies back into the current one. Main thread only.
 extern SCallRecord g_SavedCallRecord;
-/// The call-the-shot option: 0 lets every pyramid and 14.1 shot count without a call. Main thread
+/// The call-the-shot option: 0 lets every pyramid and 14.1 shot count without a call. The game
+/// flow sets it at each strike, on for a shot its shooter called after the break. Main thread
 /// only; tests set it and put back 0.
 extern BOOL g_bCallTheShot;
 

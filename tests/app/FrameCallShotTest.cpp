@@ -8,6 +8,7 @@
 #include "foundation/Settings.h"
 #include "gameflow/BallObjects.h"
 #include "gameflow/CallShotState.h"
+#include "gameflow/FlowCamera.h"
 #include "gameflow/GameFlow.h"
 #include "platform/mfc/AfxResource.h"
 #include "platform/win32/Clock.h"
@@ -17,11 +18,15 @@
 #include "platform/window/Window.h"
 #include "render/SceneObject.h"
 #include "simulation/Ball.h"
+#include "simulation/BallEngine.h"
 #include "simulation/CallRecord.h"
+#include "simulation/PhysicsConstants.h"
 
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -324,5 +329,109 @@ TEST_F(CFrameCallShotTest, TheArrowFloatsOverTheCalledPocketOnceTheCallIsMade)
                  ASSERT_TRUE(f.OnFrame());
                  EXPECT_FALSE(pArrow->IsEnabled());
              });
+}
+} // namespace
+
+namespace
+{
+/// The ball called in the next test, and the pocket it lies before.
+constexpr int CALLED_BALL = 5;
+constexpr int FAR_CORNER = 0;
+
+TEST_F(CFrameCallShotTest, InPyramidAndStraightPoolABallPottedScoresOnlyInThePocketCalled)
+{
+    // Ball 5 lies in front of the far corner pocket on the x = 0 side, the cue ball behind it on
+    // the same line; after the break a person calls ball 5 into a pocket and strikes along that
+    // line. Ball 5 drops in that corner whichever pocket was called: it scores only when it was
+    // the one called, and is put back otherwise.
+    const CBallEngineMain geometry;
+    const CVector3 vPocket = geometry.GetCushionPoint(FAR_CORNER);
+    const CVector3 vCentre(TABLE_WIDTH_M / 2.0f, TABLE_LENGTH_M / 2.0f, 0.0f);
+    CVector3 u = vCentre - vPocket;
+    u.z = 0.0f;
+    u.Normalize();
+    const CVector3 vBall = vPocket + u * 0.14f;
+    const CVector3 vCue = vPocket + u * 0.50f;
+    // Two more balls lie near the head, so that ball 5's drop neither re-racks nor ends the rack.
+    const SPlacedBall balls[] = {
+        {0, vCue.x, vCue.y}, {CALLED_BALL, vBall.x, vBall.y}, {9, 0.3f, 0.4f}, {12, 0.8f, 0.4f}};
+    // Struck from the cue ball towards ball 5: the ball runs along (-sin a, -cos a) of the aim a.
+    const float fAim = NormalizeYaw(std::atan2(u.x, u.y) * 180.0f / std::numbers::pi_v<float>);
+    g_Settings.m_nAutoPlaceTime = 1;
+    struct SCase
+    {
+        int nGameType;
+        bool bCalledThere; // else another pocket the view shows is called
+        LONG nScore;       // the shooter's score for the shot: pyramid's tally, straight pool's points
+    };
+    for (const SCase& c : {SCase{GAME_PYRAMID, true, CALLED_BALL}, SCase{GAME_PYRAMID, false, 0},
+                           SCase{GAME_14_1, true, 1}, SCase{GAME_14_1, false, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.nGameType << (c.bCalledThere ? " called there" : " called elsewhere"));
+        g_Settings.m_nGameType = c.nGameType;
+        const SScreenPoints screen =
+            MeasureScreen(balls, modeAim, [](CMainFrame& f) { PostCall(f, GAME_8BALL, modeAim); });
+        int nCalled = FAR_CORNER;
+        for (int i = 0; i < 6 && !c.bCalledThere; ++i)
+        {
+            const POINT pt = screen.pockets[static_cast<std::size_t>(i)];
+            if (i != FAR_CORNER && pt.x > 20 && pt.x < FRAME_WIDTH - 20 && pt.y > 20 && pt.y < FRAME_HEIGHT - 20)
+                nCalled = i;
+        }
+        ASSERT_TRUE(c.bCalledThere || nCalled != FAR_CORNER) << "another pocket in view";
+        const auto flightEnds = [this](CMainFrame&) { m_clock.Advance(10000); };
+        auto bDropped = std::make_shared<bool>(false);
+        const std::vector<SFrameStep> steps = {
+            {"the call begins", [&c](CMainFrame& f) { PostCall(f, c.nGameType, modeAim); }, "", nullptr},
+            {"ball 5", nullptr, Click(screen.balls[1]), nullptr},
+            {"the pocket completes the call", nullptr, Click(screen.pockets[static_cast<std::size_t>(nCalled)]),
+             nullptr},
+            {"the flight along the call", nullptr, "", nullptr},
+            {"the flight's first frame", flightEnds, "", nullptr},
+            {"the flight ends: aiming", flightEnds, "",
+             [nCalled](CMainFrame&)
+             {
+                 EXPECT_EQ(modeAim, GetModeField());
+                 EXPECT_EQ(CALLED_BALL, g_CallRecord.nBall);
+                 EXPECT_EQ(nCalled, g_CallRecord.nPocket);
+             }},
+            {"the cue turned at ball 5 and Enter strikes",
+             [fAim](CMainFrame& f)
+             {
+                 SCueStroke& cue = f.GetGameFlow().Cue();
+                 cue.fAim = fAim;
+                 cue.fPullBack = cue.fMax / 4;
+             },
+             "key press Return", [](CMainFrame&) { EXPECT_TRUE(HasGameFlag(gmShotRunning)); }},
+        };
+        RunFrameSteps(
+            m_app.Folder().Path(), steps,
+            [&balls](CMainFrame& f)
+            {
+                LayTable(f, balls, true, modeAim);
+                f.GetGameFlow().GetReferee()->SetBreakMade(TRUE);
+                f.GetGameFlow().GetReferee()->SetFlags(REF_BREAK_MADE);
+            },
+            [this, &c, bDropped](CMainFrame& f)
+            {
+                CGameFlow& flow = f.GetGameFlow();
+                const LONG nBefore =
+                    c.nGameType == GAME_PYRAMID ? flow.Player1().GetFouls() : flow.Player1().GetPoints();
+                for (int i = 0; i < 3000 && HasGameFlag(gmShotRunning); ++i)
+                {
+                    m_clock.Advance(LIVE_FRAME_MS);
+                    ASSERT_TRUE(f.OnFrame());
+                    const CBall* pBall = flow.Engine().FindBall(CALLED_BALL);
+                    *bDropped = *bDropped || pBall == nullptr || pBall->IsPocketed();
+                }
+                ASSERT_FALSE(HasGameFlag(gmShotRunning)) << "the shot was judged";
+                EXPECT_TRUE(*bDropped) << "ball 5 dropped";
+                const LONG nAfter =
+                    c.nGameType == GAME_PYRAMID ? flow.Player1().GetFouls() : flow.Player1().GetPoints();
+                EXPECT_EQ(c.nScore, nAfter - nBefore);
+                EXPECT_EQ(!c.bCalledThere, (flow.GetOnTableMask() & (1u << CALLED_BALL)) != 0)
+                    << "put back unless it scored";
+            });
+    }
 }
 } // namespace
