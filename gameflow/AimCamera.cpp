@@ -190,9 +190,11 @@ void CGameFlow::UpdateModeHint()
 
 bool CGameFlow::ChooseCueBallByClick()
 {
-    const bool bFreeChoice = m_nGameType == GAME_AMERICAN || m_nGameType == GAME_BONUS;
-    if (m_Settings.nOverheadView == 0 || !bFreeChoice || m_pCurrent->GetRobotLevel() != 0 ||
-        !m_pReferee->HasJudgement())
+    // In American and bonus every ball may be struck once the referee has judged the break, as the
+    // computer's planner has it.
+    const bool bFreeChoice =
+        (m_nGameType == GAME_AMERICAN || m_nGameType == GAME_BONUS) && m_pReferee->HasBreakMade() != FALSE;
+    if (m_Settings.nOverheadView == 0 || !bFreeChoice || m_pCurrent->GetRobotLevel() != 0)
         return false;
     const int n = m_Host.PickBallUnderCursor();
     if (n < 0 || n >= REFEREE_BALLS || (m_wOnTable & RefereeBallBit(n)) == 0)

@@ -167,7 +167,8 @@ public:
     /// nAlignCue the cue is lifted clear and aligned too.
     void UpdateAimCamera(int nAlignCue);
     /// In the top view of the American and bonus games, a person free to choose the ball to strike
-    /// picks it by a click; true when a ball lies under the cursor (the tick ends there).
+    /// (once the break is judged) picks it by a click; true when a ball lies under the cursor (the
+    /// tick ends there).
     bool ChooseCueBallByClick();
     /// While a person aims (the aim, elevation, english and zoom modes), the host may comment on
     /// the pause.

@@ -7,6 +7,8 @@
 #include "gameflow/CuePlacement.h"
 #include "gameflow/GameFlow.h"
 #include "gameflow/GameMode.h"
+#include "simulation/BallEngine.h"
+#include "simulation/CueBall.h"
 #include "ui/GameWidgets.h"
 
 #include <algorithm>
@@ -261,5 +263,81 @@ TEST_F(CFrameAimInputTest, KeysAndMouseMovesWorkTheCameraTheCueAndTheModes)
                               }});
     RunFrameSteps(m_app.Folder().Path(), frameSteps,
                   [](CMainFrame& frame) { LayTable(frame, AIM_BALLS, true, modeAim); });
+}
+} // namespace
+
+namespace
+{
+using CFrameAmericanChoiceTest = CScriptedFrameTest;
+
+constexpr SPlacedBall AMERICAN_BALLS[] = {{0, 0.15f, 0.15f}, {3, 0.30f, 1.50f}, {7, 0.85f, 1.60f}};
+
+TEST_F(CFrameAmericanChoiceTest, AfterAFoulAClickOnABallInTheTopViewMakesItTheBallToStrike)
+{
+    // American in the top view: Ann sends the white into the near corner without touching a ball, a
+    // foul; Bob, a person too, clicks ball 7 in the top view and strikes it from then on.
+    g_Settings.m_nGameType = GAME_AMERICAN;
+    g_Settings.m_nOverHeadView = 1;
+    g_Settings.m_nAutoPlaceTime = 1;
+    const auto topView = [](CMainFrame& f)
+    {
+        CGameFlow& flow = f.GetGameFlow();
+        flow.Settings().nOverheadView = 1;
+        flow.ApplyTopView();
+        SetGameFlag(gmKeepView);
+    };
+    // The white runs along (-sin a, -cos a) of the aim a: 45 degrees sends it at the corner.
+    constexpr float INTO_THE_NEAR_CORNER = 45.0f;
+    const std::vector<SFrameStep> steps = {
+        {"Ann strikes into the corner",
+         [](CMainFrame& f)
+         {
+             SCueStroke& cue = f.GetGameFlow().Cue();
+             cue.fAim = INTO_THE_NEAR_CORNER;
+             cue.fPullBack = cue.fMax / 8;
+         },
+         "key press Return", [](CMainFrame&) { EXPECT_TRUE(HasGameFlag(gmShotRunning)); }},
+        {"the shot is judged: a foul, Bob to play",
+         [this](CMainFrame& f)
+         {
+             for (int i = 0; i < 3000 && HasGameFlag(gmShotRunning); ++i)
+             {
+                 m_clock.Advance(LIVE_FRAME_MS);
+                 ASSERT_TRUE(f.OnFrame());
+             }
+             m_clock.Advance(10000); // the flight to Bob's aim
+         },
+         "",
+         [](CMainFrame& f)
+         {
+             CGameFlow& flow = f.GetGameFlow();
+             EXPECT_TRUE(flow.GetReferee()->HasFoul());
+             EXPECT_FALSE(flow.IsPlayer1Current());
+             EXPECT_NE(7, flow.GetReferee()->GetCueBall());
+         }},
+        {"the flight to Bob's aim ends", nullptr, "",
+         [](CMainFrame& f)
+         {
+             // Where the script clicks: ball 7 as the top view now shows it.
+             CVector3 v;
+             ASSERT_TRUE(f.GetGameFlow().GetBallScenePosition(7, v));
+             OutputDebugString(("Test: ball 7 shown at " + At(ProjectPoint(v)) + "\n").c_str());
+         }},
+        {"Bob clicks ball 7", nullptr,
+         "mouse move @Test: ball 7 shown at|mouse down left @Test: ball 7 shown at|mouse up left @Test: ball 7 shown "
+         "at",
+         [](CMainFrame& f)
+         {
+             EXPECT_EQ(7, f.GetGameFlow().GetReferee()->GetCueBall());
+             EXPECT_EQ(7, GetCueBallNumber());
+             EXPECT_FALSE(HasGameFlag(gmShotRunning)) << "the click chose, it did not strike";
+         }},
+    };
+    RunFrameSteps(m_app.Folder().Path(), steps,
+                  [&topView](CMainFrame& f)
+                  {
+                      LayTable(f, AMERICAN_BALLS, true, modeAim);
+                      topView(f);
+                  });
 }
 } // namespace

@@ -444,7 +444,7 @@ TEST_F(CAimInputTest, InTheTopViewOfAmericanAPersonClicksTheBallToStrike)
         int nGameType;
         int nOverhead;
         int nLevel;
-        bool bJudged;
+        bool bJudged; // the referee has judged a shot (a foul: it hit nothing)
         int nPicked;
         bool bClick;
         int nCueBallAfter;
@@ -457,7 +457,7 @@ TEST_F(CAimInputTest, InTheTopViewOfAmericanAPersonClicksTheBallToStrike)
         {"a click beside the balls aims", GAME_AMERICAN, 1, 0, true, -1, true, 0, modeMouseStroke},
         {"not in eight-ball", GAME_8BALL, 1, 0, true, 5, true, 0, modeMouseStroke},
         {"not in the 3-D view", GAME_AMERICAN, 0, 0, true, 5, true, 0, modeMouseStroke},
-        {"not before the referee allows it", GAME_AMERICAN, 1, 0, false, 5, true, 0, modeMouseStroke},
+        {"not before the break is judged", GAME_AMERICAN, 1, 0, false, 5, true, 0, modeMouseStroke},
         {"not a ball that is off the table", GAME_AMERICAN, 1, 0, true, 16, true, 0, modeMouseStroke},
         {"not for the computer", GAME_AMERICAN, 1, 4, true, 5, true, 0, modeMouseStroke},
     };
@@ -470,9 +470,13 @@ TEST_F(CAimInputTest, InTheTopViewOfAmericanAPersonClicksTheBallToStrike)
         m_Flow.Settings().nOverheadView = c.nOverhead;
         g_nGameMode = modeAim;
         m_Flow.Player1().SetLevel(c.nLevel);
-        m_Flow.GetReferee()->ClearFlags(0xffff);
         if (c.bJudged)
-            m_Flow.GetReferee()->SetFlags(REF_JUDGEMENT);
+        {
+            // The referee judges a shot that hit nothing: a foul, and the break is played.
+            CReferee& ref = *m_Flow.GetReferee();
+            ref.BeginShot(-1, REFEREE_NO_BALL);
+            ref.JudgeShot();
+        }
         m_Host.m_nPicked = c.nPicked;
         m_Input.m_Next.bLeftReleased = c.bClick;
         Tick();
