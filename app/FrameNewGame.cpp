@@ -19,6 +19,7 @@
 #include "ui/TextMessages.h"
 #include "ui/Widget.h"
 
+#include <cmath>
 #include <numbers>
 
 DWORD g_dwBreakSeed = 0;
@@ -124,8 +125,10 @@ void CMainFrame::UpdateAimPreview()
     const SCueStroke& cue = m_pGameFlow->Cue();
     if (!g_BallEngineAux.SyncFrom(g_BallEngineMain))
         return;
-    // The paths are drawn only for a shot the aid simulates: one it did not start (no worker yet,
-    // or one that did not stop in time) would show the tracks of the shot before.
+    // The aid looks ahead as long as the player set with key F. The paths are drawn only for a shot
+    // the aid simulates: one it did not start (no worker yet, or one that did not stop in time)
+    // would show the tracks of the shot before.
+    g_BallEngineAux.SetLookAhead(static_cast<DWORD>(std::lround(m_pGameFlow->GetPreviewTime() * 1000.0)));
     if (g_BallEngineAux.BeginShot(0.0f, static_cast<float>((cue.fAim + 90.0) * DEG_TO_RAD),
                                   static_cast<float>(cue.fElevation * DEG_TO_RAD), cue.fTipX, cue.fTipY))
         m_bAimPreviewShown = TRUE;

@@ -341,8 +341,9 @@ private:
     BOOL m_nSavedRounding = FALSE; ///< the rounding switch at the last shot
 };
 
-/// The aiming aid: re-simulates the aimed shot on its worker for one period of 1000 ms, recording
-/// the tracks, and stops everything at the period's end.
+/// The aiming aid: re-simulates the aimed shot on its worker for one period (1000 ms unless the
+/// game asks for another look ahead), recording the tracks, and stops everything at the period's
+/// end.
 class CBallEngineAux : public CBallEngine
 {
 public:
@@ -350,12 +351,17 @@ public:
     /// The worker calls this class's Step: it must stop before this part of the engine goes.
     ~CBallEngineAux() override { StopThread(); }
 
+    /// How long the next aimed shot is simulated (the aid's look ahead). Milliseconds.
+    void SetLookAhead(DWORD dwMs) { m_dwLookAheadMs = dwMs; }
     /// Strikes the copied cue ball at AUX_STRIKE_SPEED_MPS under the lock, with recording on, and
-    /// wakes the worker. Nothing (FALSE) without a worker, while the worker does not park, or
-    /// without a cue ball to strike.
+    /// wakes the worker for the look ahead. Nothing (FALSE) without a worker, while the worker does
+    /// not park, or without a cue ball to strike.
     BOOL BeginShot(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle) override;
     /// The base step; then marks the cue point as taken and stops every pocketed ball.
     void Step(double dMs) override;
+
+private:
+    DWORD m_dwLookAheadMs = AUX_PERIOD_MS; ///< main thread only
 };
 
 /// The queued engine: a live engine whose worker is started but never woken. Its worker loop,

@@ -198,6 +198,7 @@ BOOL CBallEngineAux::BeginShot(float, float fDirection, float fElevation, float 
         for (int i = 0; i < GetBallCount(); ++i)
             GetBallAt(i)->SetWritePos(TRUE);
         SetStopAtEnd(TRUE);
+        SetPeriod(m_dwLookAheadMs);
         if (CBall* pCue = FindBall(GetCueBallNumber()); pCue != nullptr)
             pCue->RecordPoint(TRACK_POINT_PLAIN);
         bStruck = StrikeBall(AUX_STRIKE_SPEED_MPS, fDirection, fElevation, fSideAngle, fHeightAngle);

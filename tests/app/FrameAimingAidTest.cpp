@@ -1,8 +1,9 @@
 // The aiming aid on the real frame, driven by the input script on the headless display: every
-// change of the aim, the english, the elevation and the power takes the predicted paths away, the
-// aid simulates the shot again once the aim has rested 100 ms, and the paths the frame then draws
-// are the aid's new tracks. The recommended shot aims the cue along the planner's shot, and the
-// table, struck, plays the shot the aid foretold. A game resumed while aiming shows its paths at once.
+// change of the aim, the english, the elevation, the power and of how far the aid looks ahead (key
+// F) takes the predicted paths away, the aid simulates the shot again once the aim has rested
+// 100 ms, and the paths the frame then draws are the aid's new tracks. The recommended shot aims
+// the cue along the planner's shot, and the table, struck, plays for as long as the aid looked ahead
+// the shot the aid foretold. A game resumed while aiming shows its paths at once.
 #include "tests/app/ScriptedFrame.h"
 
 #include "app/MainFrame.h"
@@ -284,7 +285,7 @@ struct SPlayed
     }
 };
 
-/// The table played the aid's first second: the struck ball first touched a ball where the aid
+/// The table played the aid's look ahead: the struck ball first touched a ball where the aid
 /// said, a ball the aid sent down went down, and every other ball lies where its track ends (at
 /// rest, or where the aid stopped it).
 void ExpectPlayedAsForetold(const AidBalls& aid, const SPlayed& played)
@@ -386,6 +387,10 @@ TEST_F(CFrameAimingAidTest, EveryChangeOfTheShotIsForetoldAgainAndTheTablePlaysW
          {"key down Right", strHold, strHold, strHold, strHold, strHold, "key up Right"},
          EMoves::Paths},
         {"the mouse turns the aim", {cursor.MoveBy(60, 0)}, EMoves::Paths},
+        // 4500 counts down with F held: the aid looks 4.5 s less far ahead, 1.5 s.
+        {"F held, the mouse shortens how far the aid looks ahead",
+         {"key down F", cursor.MoveBy(0, 4500), "key up F"},
+         EMoves::Track},
         {"in the english the mouse moves the cue's tip", {"key press E", cursor.MoveBy(150, 0)}, EMoves::Track},
         {"and back to the middle", {cursor.MoveBy(-150, 0), "key press A"}, EMoves::Track},
         {"with the elevation the mouse lifts the cue", {"key press B", cursor.MoveBy(0, -160)}, EMoves::Track},
@@ -443,14 +448,16 @@ TEST_F(CFrameAimingAidTest, EveryChangeOfTheShotIsForetoldAgainAndTheTablePlaysW
         m_app.Folder().Path(), steps, [](CMainFrame& f) { LayCutShot(f); },
         [pForetold, pPlan](CMainFrame& f)
         {
-            // The table plays in frames of the live step. The aid foretold the first second: the
-            // frame that ends it is cut there, and what the table did up to then, or up to the
-            // shot's end (when the judging puts balls back), is kept.
+            // The table plays in frames of the live step. The aid foretold as far as it looked
+            // ahead: the frame that ends that is cut there, and what the table did up to then, or
+            // up to the shot's end (when the judging puts balls back), is kept.
+            const auto dwLookAhead = static_cast<DWORD>(std::lround(f.GetGameFlow().GetPreviewTime() * 1000.0));
+            EXPECT_EQ(1500u, dwLookAhead);
             SPlayed played;
             played.Note(*pForetold);
-            for (DWORD dwPlayed = 0; dwPlayed < AUX_PERIOD_MS && HasGameFlag(gmShotRunning); dwPlayed += LIVE_FRAME_MS)
+            for (DWORD dwPlayed = 0; dwPlayed < dwLookAhead && HasGameFlag(gmShotRunning); dwPlayed += LIVE_FRAME_MS)
             {
-                AdvanceTestClock(std::min(LIVE_FRAME_MS, AUX_PERIOD_MS - dwPlayed));
+                AdvanceTestClock(std::min(LIVE_FRAME_MS, dwLookAhead - dwPlayed));
                 ASSERT_TRUE(f.OnFrame());
                 if (HasGameFlag(gmShotRunning))
                     played.Note(*pForetold);
