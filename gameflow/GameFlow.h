@@ -451,8 +451,8 @@ protected:
     /// bModeChange) or a person's ball in hand.
     void BeginRackTurn(bool bModeChange);
     /// The flight towards the next stroke (along the recommended shot when "RecommendedShot" is
-    /// on), or the computer's turn.
-    void StartTurn(bool bBallInHand);
+    /// on; after a computer's shot as "View Type" says), or the computer's turn.
+    void StartTurn(bool bBallInHand, bool bAfterComputer);
     /// The groups the finished shot gives (the plug-in's, or eight-ball's first clean pot); true
     /// when it gave them.
     bool AssignGroups();

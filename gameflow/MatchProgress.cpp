@@ -192,7 +192,7 @@ void CGameFlow::BeginRackTurn(bool bModeChange)
         SetGameMode(modeBallInHand);
 }
 
-void CGameFlow::StartTurn(bool bBallInHand)
+void CGameFlow::StartTurn(bool bBallInHand, bool bAfterComputer)
 {
     CString strTurn;
     strTurn.Format("Game: %s to play%s\n", m_pCurrent->GetName(), bBallInHand ? " with the ball in hand" : "");
@@ -201,6 +201,9 @@ void CGameFlow::StartTurn(bool bBallInHand)
         StartTurnFlight();
     else if (bBallInHand)
         FlyToBallInHandView();
+    else if (bAfterComputer && m_Settings.nRecommendedShot == 0)
+        // The camera comes back from the computer's shot as "View Type" has it come to one.
+        FlyToAimViewByViewType();
     else
         FlyToAimView(m_Settings.nRecommendedShot != 0 ? 1 : 0);
 }

@@ -166,6 +166,7 @@ void CGameFlow::EvaluateShot()
     m_bClearTextsOnStroke = true;
 
     const bool bShooterWasPlayer1 = IsPlayer1Current();
+    const bool bComputerShot = m_pCurrent->GetRobotLevel() != 0;
     const bool bFoul = ref.HasFoul() != FALSE;
     const bool bBallInHand = ref.HasCuePocketed() != FALSE;
     CommentOnShot(bFoul);
@@ -206,7 +207,7 @@ void CGameFlow::EvaluateShot()
     if (m_nGameType == GAME_PYRAMID)
         bHand = bHand && m_Settings.nRecommendedShot == 0;
     ClearGameFlag(gmRobotStroke);
-    StartTurn(bHand);
+    StartTurn(bHand, bComputerShot);
 
     bool bCall = outcome.bCallShot != 0;
     if (m_nGameType == GAME_8BALL)

@@ -1,6 +1,7 @@
-// The planner's shot shown on the real frame, driven by the input script: in straight pool the plan
-// made for the next turn, the computer's own or the shot recommended to a person, becomes the call
-// made, and the pocket arrow stands over its pocket.
+// The planner's shot on the real frame, driven by the input script: in straight pool the plan made
+// for the next turn, the computer's own or the shot recommended to a person, becomes the call made,
+// and the pocket arrow stands over its pocket. After the computer's shot the camera comes to the
+// person's turn as "View Type" has it.
 #include "tests/app/ScriptedFrame.h"
 
 #include "app/MainFrame.h"
@@ -87,6 +88,74 @@ TEST_F(CFramePlannedShotTest, InStraightPoolTheNextTurnsPlanIsTheCallShownByTheP
                 {
                     EXPECT_TRUE(HasGameFlag(gmRobotStroke)) << "the computer's turn runs";
                 }
+            });
+    }
+}
+
+/// The computer to shoot from the middle of the table at ball 1, which lies along a long cushion,
+/// with ball 9 along the other: a shot it does not pot, so the turn passes.
+constexpr SPlacedBall SAFE_BALLS[] = {{0, 0.56f, 1.40f}, {1, 0.04f, 0.70f}, {9, 1.07f, 1.55f}};
+
+TEST_F(CFramePlannedShotTest, AfterTheComputersShotThePersonsCameraComesAsTheViewTypeSays)
+{
+    // In both view types the camera keeps the turn, tilt and distance the shot left it with, and
+    // the cue comes round to where the camera looks. "View Type" 1 flies the camera's eye from
+    // where the shot left it to the cue ball; 2 holds it there while the cue turns, until the person aims.
+    for (const int nViewType : {1, 2})
+    {
+        SCOPED_TRACE(nViewType);
+        g_Settings.m_nGameType = GAME_9BALL;
+        g_Settings.m_nViewType = nViewType;
+        RunFrameSteps(
+            m_app.Folder().Path(), std::span<const SFrameStep>(),
+            [](CMainFrame& f)
+            {
+                LayTable(f, SAFE_BALLS, true, modeAim);
+                CGameFlow& flow = f.GetGameFlow();
+                flow.GetReferee()->SetFlags(REF_BREAK_MADE);
+                flow.Player1().SetLevel(9);
+                flow.StartTurnFlight();
+            },
+            [nViewType](CMainFrame& f)
+            {
+                // The computer's turn plays until its shot has passed the turn to the person.
+                CGameFlow& flow = f.GetGameFlow();
+                CViewRecord shotEnd;
+                bool bShot = false;
+                for (int i = 0; i < 20000 && (flow.IsPlayer1Current() || !bShot); ++i)
+                {
+                    shotEnd = flow.GetCurrentView();
+                    AdvanceTestClock(LIVE_FRAME_MS);
+                    ASSERT_TRUE(f.OnFrame());
+                    bShot = bShot || HasGameFlag(gmShotRunning);
+                }
+                ASSERT_FALSE(flow.IsPlayer1Current()) << "the computer's shot passed the turn";
+                ASSERT_FALSE(HasGameFlag(gmShotRunning));
+                CVector3 vBall;
+                ASSERT_TRUE(flow.GetBallScenePosition(0, vBall));
+                ASSERT_GT((vBall - shotEnd.m_vViewPoint).Length(), 10.0f) << "the shot left the camera elsewhere";
+
+                float fLastToBall = (vBall - shotEnd.m_vViewPoint).Length();
+                int nFrames = 0;
+                for (; nFrames < 2000 && GetModeField() != modeAim && !HasFailure(); ++nFrames)
+                {
+                    AdvanceTestClock(LIVE_FRAME_MS);
+                    ASSERT_TRUE(f.OnFrame());
+                    const CViewRecord view = flow.GetCurrentView();
+                    EXPECT_NEAR((view.m_vCamera - shotEnd.m_vCamera).Length(), 0.0f, 1e-3f) << nFrames;
+                    const float fToBall = (vBall - view.m_vViewPoint).Length();
+                    if (nViewType == 2 && GetModeField() != modeAim)
+                        EXPECT_NEAR((view.m_vViewPoint - shotEnd.m_vViewPoint).Length(), 0.0f, 1e-3f) << nFrames;
+                    else
+                        EXPECT_LE(fToBall, fLastToBall + 1e-3f) << "towards the cue ball, frame " << nFrames;
+                    fLastToBall = fToBall;
+                }
+                EXPECT_GT(nFrames, 10) << "a flight";
+                ASSERT_EQ(modeAim, GetModeField()) << "the person aims";
+                const CViewRecord aim = flow.GetCurrentView();
+                EXPECT_NEAR((aim.m_vCamera - shotEnd.m_vCamera).Length(), 0.0f, 1e-3f);
+                EXPECT_NEAR((aim.m_vViewPoint - vBall).Length(), 0.0f, 1e-3f) << "behind the cue ball";
+                EXPECT_NEAR(shotEnd.m_vCamera.x, flow.Cue().fAim, 1e-3f) << "the cue along the camera's look";
             });
     }
 }
