@@ -26,6 +26,8 @@ constexpr RECT LABEL_RECT{40, 276, 100, 300};
 constexpr RECT NAME_RECT{104, 276, 380, 300};
 constexpr POINT TITLE_AT{80, 14}, HEADING_AT{40, 66}, OK_AT{80, 340}, CANCEL_AT{220, 340};
 constexpr const char* EXTENSION = ".sav";
+/// The name a game is saved under when none is typed or chosen.
+constexpr const char* DEFAULT_NAME = "Velk";
 constexpr int EXTENSION_LENGTH = 4;
 
 bool EndsWithExtension(const std::string& s)
@@ -198,6 +200,8 @@ void CSaveGameDialog::OnOK()
     const LRESULT nRow = ::SendMessage(GetDlgItem(IDC_LIST), LB_GETCURSEL, 0, 0);
     if (strTyped.IsEmpty() && nRow >= 0 && static_cast<std::size_t>(nRow) < m_astrNames.size())
         strTyped = m_astrNames[static_cast<std::size_t>(nRow)];
+    if (m_bSaveMode && strTyped.IsEmpty())
+        strTyped = DEFAULT_NAME;
     // A name that cannot be a file of the folder keeps the dialog open with the reason.
     CString strReason;
     const CString strName = CheckName(strTyped, strReason);

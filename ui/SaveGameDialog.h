@@ -1,7 +1,8 @@
 // The saved-games dialog: the ".sav" files of the saved-games folder in a list, and in save mode a
 // name line; after OK (or a double click on a game) the chosen file name (with ".sav") is in
-// m_strFileName. Its title, the list's heading and its buttons are pictures of the program library;
-// the list's rows are painted with the skinned list's brush, font and colours.
+// m_strFileName, in save mode the default name when none was typed or chosen. Its title, the
+// list's heading and its buttons are pictures of the program library; the list's rows are painted
+// with the skinned list's brush, font and colours.
 #pragma once
 
 #include "foundation/ResourceBitmaps.h"

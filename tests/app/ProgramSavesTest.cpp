@@ -52,6 +52,20 @@ TEST(ProgramSavesTest, GameSavedByCtrlSLoadsInANewRunAndSavesTheSameFile)
     EXPECT_EQ(strFirst, ReadBytes(saved / "Again.sav"));
 }
 
+TEST(ProgramSavesTest, AGameSavedWithoutANameGoesUnderTheDefaultName)
+{
+    // No game saved yet: Ctrl+S and Enter at once, with the name line left empty.
+    CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
+    const std::string strIni = (run.Program() / "Vorn.ini").string();
+    WritePrivateProfileString("Settings", "GameType", "9", strIni.c_str());
+    const std::filesystem::path saved = run.Program() / "Saved";
+    std::filesystem::remove_all(saved);
+    std::filesystem::create_directories(saved);
+    ASSERT_EQ(0, run.Run(AT_REST + CtrlKeyInDialog("S") + CLOSE_ONCE_SAVED)) << run.Log();
+    EXPECT_NE(std::string::npos, run.Log().find("Velk.sav\n")) << run.Log();
+    EXPECT_FALSE(ReadBytes(saved / "Velk.sav").empty()) << run.Log();
+}
+
 TEST(ProgramSavesTest, ASaveWhereTheSavedGamesCannotGoSaysWhyAndGoesNowhereElse)
 {
     // "Saved" is a file: no game can go into it, and none may go to the temporary folder instead,
