@@ -109,6 +109,16 @@ void CGameFlow::ReplaceBalls(int nSilent)
 
 void CGameFlow::StepBalls(int nEvaluate)
 {
+    if (HasGameFlag(gmReplay) && m_Engine.IsReplaying())
+    {
+        // The replay placed a frame's balls on the table: they are shown and followed, and the
+        // next frame is awaited.
+        ReplaceBalls(0);
+        if (!HasGameFlag(gmKeepView))
+            FollowShotWithCamera();
+        m_Engine.SetReplaying(FALSE);
+        return;
+    }
     if (!m_Engine.AllBallsStopped())
     {
         if (!HasGameFlag(gmRackDecided))

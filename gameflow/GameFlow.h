@@ -66,6 +66,8 @@ struct SLastStroke
     float fElevation = 0.0f; ///< radians
     float fTipX = 0.0f;
     float fTipY = 0.0f;
+    float fCueAim = 0.0f;       ///< the cue's aim as it struck (degrees): a replay strokes with it
+    float fCueElevation = 0.0f; ///< and its elevation (degrees)
 };
 
 /// The computer's animated stroke.

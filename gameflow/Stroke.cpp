@@ -77,6 +77,13 @@ int CGameFlow::RunShotPhase(float fInputFactor)
         m_Cue.fPullBack += fStep;
     else
         m_Cue.fPullBack -= std::min(fStep, m_Cue.fPullBack - m_Cue.fMin);
+    if (HasGameFlag(gmReplay))
+    {
+        // A replayed stroke swings the cue as the shot was struck.
+        m_Cue.fAim = m_LastStroke.fCueAim;
+        m_Cue.fElevation = m_LastStroke.fCueElevation;
+        m_Host.RefreshCue();
+    }
     const float fHalf = m_Cue.fMax / 2;
     if (m_nPhase == phaseSwing && m_Cue.fPullBack >= fHalf)
         m_nPhase = phasePreshot;
@@ -135,8 +142,13 @@ void CGameFlow::StrikeCueBall()
     const double dElevation = m_Cue.fElevation * DEG_TO_RAD;
     // A planned shot leaves off its aim by the planner's deviation (none in a person's plan).
     const double dDeviation = m_ShotRecord.m_dDeviation;
-    m_LastStroke = SLastStroke{std::fabs(fSpeed), static_cast<float>(dDirection + dDeviation),
-                               static_cast<float>(dElevation), m_Cue.fTipX, m_Cue.fTipY};
+    m_LastStroke = SLastStroke{std::fabs(fSpeed),
+                               static_cast<float>(dDirection + dDeviation),
+                               static_cast<float>(dElevation),
+                               m_Cue.fTipX,
+                               m_Cue.fTipY,
+                               m_Cue.fAim,
+                               m_Cue.fElevation};
     CString strStrike;
     strStrike.Format("Game: %s strikes at %.2f m/s\n", m_pCurrent->GetName(), static_cast<double>(m_LastStroke.fSpeed));
     OutputDebugString(strStrike.GetString());

@@ -339,6 +339,49 @@ TEST_F(CStrokeTest, AReplayedShotEndsInAimingUnjudgedWithNoGroupGiven)
     g_nGameMode = 0;
 }
 
+TEST_F(CStrokeTest, AReplayedStrokeSwingsTheCueAsTheShotWasStruck)
+{
+    StartNewRackHere();
+    m_Flow.Cue().fAim = 30.0f;
+    m_Flow.Cue().fElevation = 12.0f;
+    m_Flow.Cue().fPullBack = 10.0f;
+    m_Flow.StrikeCueBall();
+    for (const bool bReplay : {false, true})
+    {
+        SCOPED_TRACE(bReplay);
+        m_Flow.Cue().fAim = 100.0f;
+        m_Flow.Cue().fElevation = 5.0f;
+        g_nGameMode = gmStroking | (bReplay ? gmReplay : 0);
+        m_Flow.RunShotPhase(1.0f);
+        EXPECT_EQ(bReplay ? 30.0f : 100.0f, m_Flow.Cue().fAim);
+        EXPECT_EQ(bReplay ? 12.0f : 5.0f, m_Flow.Cue().fElevation);
+    }
+    g_nGameMode = 0;
+}
+
+TEST_F(CStrokeTest, AReplayFramesBallsAreShownWithoutEndingTheShot)
+{
+    // The replay has placed a frame's balls, every one at rest: they are shown, and the shot
+    // plays on; once the frame is taken, resting balls end the replayed shot as ever.
+    g_nGameMode = modeCameraFlight | gmShotRunning | gmReplay;
+    m_Engine.StopAllBalls();
+    m_Engine.SetBallPosition(3, 0.40, 0.90);
+    m_Engine.SetReplaying(TRUE);
+    m_Flow.StepBalls(1);
+    EXPECT_FALSE(m_Engine.IsReplaying()) << "the frame is taken";
+    EXPECT_TRUE(HasGameFlag(gmShotRunning));
+    EXPECT_EQ(GetModeField(), modeCameraFlight);
+    CVector3 vShown;
+    ASSERT_TRUE(m_Flow.GetBallScenePosition(3, vShown));
+    const CVector3 vPlaced = BallToScene(CVector3(0.40f, 0.90f, 0.0f));
+    EXPECT_NEAR(vShown.x, vPlaced.x, 1e-3f);
+    EXPECT_NEAR(vShown.z, vPlaced.z, 1e-3f);
+    m_Flow.StepBalls(1);
+    EXPECT_FALSE(HasGameFlag(gmShotRunning));
+    EXPECT_EQ(GetModeField(), modeAim);
+    g_nGameMode = 0;
+}
+
 TEST_F(CStrokeTest, RespotNoticeNamesDroppedAndOffTableBallsOnceAndTheStrikeClearsIt)
 {
     struct SCase
