@@ -74,6 +74,7 @@ void BM_AimingAidReSimulation(benchmark::State& state)
     RackGame(live, GAME_TYPE_8BALL, 1);
     const float fDirection = DirectionTowards(live, ApexBall(live));
     CBallEngineAux aid;
+    aid.SetLookAhead(static_cast<DWORD>(state.range(0)));
     aid.StartThread();
     for (auto _ : state)
     {
@@ -83,7 +84,8 @@ void BM_AimingAidReSimulation(benchmark::State& state)
     }
     aid.Release();
 }
-BENCHMARK(BM_AimingAidReSimulation)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The aid's look ahead in ms: one second, and the six seconds a game starts with (key F changes it).
+BENCHMARK(BM_AimingAidReSimulation)->Arg(1000)->Arg(6000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TablesDatBuild(benchmark::State& state)
 {
