@@ -145,6 +145,7 @@ TEST_F(FrameLightsTest, TheLampsAreKeptInTheLightsIniWhereALampChangedByHandIsTh
     ASSERT_EQ(0u, strFlame.rfind("Flame, 1, 1.000000,0.549020,0.250980, -230.000000", 0)) << strFlame;
     EXPECT_NE(std::string::npos, strFlame.find(", 1;")) << "the flame keeps its flicker";
     const auto [nRedBefore, nBlueBefore] = WallRoundTheSconce();
+    std::filesystem::create_directories(VORN_TEST_OUTPUT_DIR);
     EXPECT_TRUE(SaveWindowPng(m_pScope->m_hWnd, std::string(VORN_TEST_OUTPUT_DIR) + "/SconceAsTheSceneHasIt.png"));
 
     // By hand, the sconce's flame turns blue.

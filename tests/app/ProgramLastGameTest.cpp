@@ -88,8 +88,11 @@ TEST(ProgramLastGameTest, TwoComputersOfTheLastGamePlayItToTheMatchEnd)
     WritePrivateProfileString("Settings", "Games Goal", "1", strIni.c_str());
     WritePrivateProfileString("Settings", "Player level 1", "9", strIni.c_str());
     // The new-game question at the match's end has no picture in this library: its box is
-    // answered, and the two computers play a new rack until the window is closed.
-    ASSERT_EQ(0, run.Run("answer ok\nat 20000 close\nanswer ok\n")) << run.Log();
+    // answered (its message goes to the error output, not the log), and the window is closed once
+    // the game is at rest after the match.
+    ASSERT_EQ(0, run.Run("answer ok\nseen Game: the match has ended\nseen Game: at rest\nafter 0 close\n"
+                         "answer ok\n"))
+        << run.Log();
     const std::string strLog = run.Log();
     std::size_t nAt = 0;
     for (const char* szStep :
