@@ -14,6 +14,7 @@
 #include "render/TableSpace.h"
 #include "simulation/PhysicsConstants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -90,10 +91,7 @@ protected:
         const std::string strScript = "seen Game: at rest, it can be saved or loaded\n"
                                       "frame +3 mouse down left 400 300\nafter 0 mouse up left 400 300\n"
                                       "after 3000 mouse move 400 300\n"
-                                      "frame +3 key down Up\nframe +60 key up Up\n"
-                                      // Three seconds of quiet between the ticks and the break:
-                                      // longer than the ticks lie apart on the slowest machine.
-                                      "after 3000 key press Return\n"
+                                      "frame +3 key down Up\nframe +60 key up Up\nframe +3 key press Return\n"
                                       "seen Game: shot 1 judged\nframe +3 close\nanswer ok\n";
         s_nStatus = s_pRun->Run(strScript);
         s_played = s_pRun->Played();
@@ -123,17 +121,22 @@ TEST_F(GameProgramSoundTest, UpHeldPlaysThePowerTicksInOrder)
     ASSERT_EQ(0, s_nStatus) << s_pRun->Log();
     ASSERT_NE(std::string::npos, s_pRun->Log().find(" strikes at ")) << s_pRun->Log();
     const std::vector<float> left = Channel(s_played, 0);
-    // The sounds while Up is held: those before the quiet that comes before the break.
-    const std::vector<SSpan> aHeld = Bursts(left, 0.02f, 2000);
-    ASSERT_GE(aHeld.size(), 2u) << "the ticks, then the break";
+    // The sounds while Up is held come before the break, whose first sound is the strike: at full
+    // power above half of full scale, where the ticks at this volume reach about a third. However
+    // slowly frames come (and the ticks with them), every sound before the strike is a tick.
+    const std::vector<SSpan> aSounds = Bursts(left, 0.02f, 2);
+    const auto strike = std::find_if(
+        aSounds.begin(), aSounds.end(),
+        [&](const SSpan& s) { return Peak(std::span<const float>(left.data() + s.nBegin, s.Length())) > 0.45f; });
+    ASSERT_NE(aSounds.end(), strike) << "the break";
     std::vector<int> aSteps;
-    for (const SSpan& tick : Bursts(std::span<const float>(left.data(), aHeld[0].nEnd), 0.02f, 2))
+    for (auto tick = aSounds.begin(); tick != strike; ++tick)
     {
         // Ticks played back to back run together: each sound's first 20 ms is its first tick.
-        const std::size_t nLength = std::min<std::size_t>(tick.Length(), RATE / 50);
+        const std::size_t nLength = std::min<std::size_t>(tick->Length(), RATE / 50);
         const std::optional<int> step =
-            TickStep(EstimateFrequency(std::span<const float>(left.data() + tick.nBegin, nLength), RATE));
-        ASSERT_TRUE(step.has_value()) << "a sound of the scale, at frame " << tick.nBegin;
+            TickStep(EstimateFrequency(std::span<const float>(left.data() + tick->nBegin, nLength), RATE));
+        ASSERT_TRUE(step.has_value()) << "a sound of the scale, at frame " << tick->nBegin;
         aSteps.push_back(*step);
     }
     ASSERT_GE(aSteps.size(), 3u);
