@@ -48,8 +48,10 @@ int SavedDrawLevel(const CProgramRun& run)
 std::pair<SShownFrame, SShownFrame> StartThenG(CProgramRun& run)
 {
     const std::string strStart = (run.Root() / "start.png").string(), strAfter = (run.Root() / "after.png").string();
-    EXPECT_EQ(0, run.Run("seen Game started\nframe +5 png " + strStart + "\nafter 0 key press G\nframe +5 png " +
-                         strAfter + "\nafter 0 close\nanswer ok\n"))
+    // The frames after G count from the frame that read it (G is key 0x22 to the game's keyboard).
+    EXPECT_EQ(0, run.Run("seen Game started\nframe +5 png " + strStart +
+                         "\nafter 0 key press G\nseen Input: key 0x22 pressed\nframe +5 png " + strAfter +
+                         "\nafter 0 close\nanswer ok\n"))
         << run.Log();
     return {ReadShownFrame(strStart), ReadShownFrame(strAfter)};
 }
