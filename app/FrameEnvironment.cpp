@@ -47,20 +47,26 @@ constexpr DWORD MODE_CALL_SHOT = 0x4000;
 /// The window's smallest size; a smaller one is centred at this size.
 constexpr int MIN_FRAME_WIDTH = 812;
 constexpr int MIN_FRAME_HEIGHT = 570;
+/// The least screen the game runs on.
+constexpr DWORD MIN_SCREEN_WIDTH = 800, MIN_SCREEN_HEIGHT = 600;
 /// The windowed switch: set again by every window creation and environment change, as the
 /// settings ask; the device then decides (a device that cannot draw into a window runs full screen).
 BOOL s_bWindowed = TRUE;
 
 /// The windowed switch as the settings ask: off, for the exclusive full screen, when "FullScreen" is
-/// on and the device took the display mode "Mode" names; a full screen without a mode of its own is
-/// a window over the whole screen.
+/// on and the device took the display mode "Mode" names, of at least the 800 x 600 the game's
+/// screens need (the start screen ends the game on a smaller screen); a full screen without such a
+/// mode is a window over the whole screen.
 BOOL WindowedFromSettings()
 {
     DeviceInfo* pDevice = nullptr;
     if (g_Settings.m_nFullScreen == 0 || g_Settings.m_strMode.IsEmpty() ||
         FAILED(GetSelectedDriver(nullptr, &pDevice)) || pDevice == nullptr || pDevice->pCurrentMode == nullptr)
         return TRUE;
-    return g_Settings.m_strMode.Str() != pDevice->pCurrentMode->strDesc ? TRUE : FALSE;
+    const ModeInfo& mode = *pDevice->pCurrentMode;
+    const bool bInMode = g_Settings.m_strMode.Str() == mode.strDesc && mode.ddsd.dwWidth >= MIN_SCREEN_WIDTH &&
+                         mode.ddsd.dwHeight >= MIN_SCREEN_HEIGHT;
+    return bInMode ? FALSE : TRUE;
 }
 
 D3DCOLORVALUE White() { return {1.0f, 1.0f, 1.0f, 1.0f}; }

@@ -1,6 +1,6 @@
 // What showing a frame costs the process, every thread counted (the drawing thread's present: the back buffer
 // copied to the primary, its rows compared with the frame before and converted on every core; the display thread's
-// scaling, upload and present), per frame, on a screen of 1280 x 1024 and of 1920 x 1080: the 812 x 570 window,
+// upload, scaling and present), per frame, on a screen of 1280 x 1024 and of 1920 x 1080: the 812 x 570 window,
 // the full screen in the mode 800 x 600 scaled onto the screen (32 and 16 bits), and the window over the whole
 // screen; each frame changed, and each frame the same as the one before (a game at rest). And the conversion
 // alone on one core, 1:1 from XRGB and 5-6-5 surfaces and scaled from 800 x 600 to 1280 x 1024 and 1920 x 1080.
@@ -65,6 +65,7 @@ void BM_ShowFrame(benchmark::State& state)
                                                             static_cast<DWORD>(nScreenHeight), 32, {SIZE{800, 600}});
     adapter.pfnWindowOutput = &GetWindowOutput;
     adapter.pfnSetWindowFullScreen = &SetWindowFullScreen;
+    adapter.pfnSetDisplayMode = &SetWindowDisplayMode;
     const CDisplayAdapterScope scope(&adapter);
     SWindowDesc desc;
     desc.nClientWidth = eIn == WINDOW ? 812 : nScreenWidth;

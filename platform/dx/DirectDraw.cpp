@@ -189,8 +189,12 @@ HRESULT CDirectDraw::SetCooperativeLevel(HWND hWnd, DWORD dwFlags)
     if (m_pAdapter->pfnSetWindowFullScreen != nullptr && hWnd != nullptr)
         m_pAdapter->pfnSetWindowFullScreen(hWnd, (dwFlags & DDSCL_FULLSCREEN) != 0);
     // Leaving exclusive mode gives the desktop its own mode back.
-    if (!(dwFlags & DDSCL_EXCLUSIVE))
+    if (!(dwFlags & DDSCL_EXCLUSIVE) && m_mode.dwWidth != 0)
+    {
         m_mode = DDSURFACEDESC2{};
+        if (m_pAdapter->pfnSetDisplayMode != nullptr && hWnd != nullptr)
+            m_pAdapter->pfnSetDisplayMode(hWnd, 0, 0);
+    }
     return DD_OK;
 }
 
@@ -203,6 +207,8 @@ HRESULT CDirectDraw::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBits,
         return DDERR_INVALIDMODE;
     m_mode = MakeModeDesc(dwWidth, dwHeight, dwBits);
     m_mode.dwRefreshRate = dwRefreshRate;
+    if (m_pAdapter->pfnSetDisplayMode != nullptr && m_hWnd != nullptr)
+        m_pAdapter->pfnSetDisplayMode(m_hWnd, dwWidth, dwHeight);
     return DD_OK;
 }
 

@@ -72,6 +72,9 @@ public:
     ISurfaceOutput* (*pfnWindowOutput)(HWND hWnd) = nullptr;
     /// Tells the window whether its primary is shown over the whole screen (an exclusive full screen).
     void (*pfnSetWindowFullScreen)(HWND hWnd, bool bFullScreen) = nullptr;
+    /// Tells the window the display mode its exclusive full screen set (the screen is then that size), or with
+    /// zeros that the screen has its own mode back.
+    void (*pfnSetDisplayMode)(HWND hWnd, DWORD dwWidth, DWORD dwHeight) = nullptr;
 };
 
 /// The adapter the program sees (the stand-in for loading the system's DirectDraw library); null when none.

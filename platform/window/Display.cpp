@@ -63,16 +63,17 @@ struct SFrame
 struct SWindowFrames
 {
     std::mutex mutex;
-    SHandedFrame pending;          // guarded by mutex
-    std::vector<DWORD> aSpare;     // guarded by mutex: storage of a shown frame, for the owner's next
-    bool bPending = false;         // guarded by mutex
-    int nHanded = 0;               // guarded by mutex
-    int nDrawn = 0;                // guarded by mutex: frames drawn onto the screen
-    bool bLastRepeated = false;    // guarded by mutex: the last frame handed repeated the one before it
-    bool bFullScreen = false;      // guarded by mutex
-    bool bShownFullScreen = false; // guarded by mutex: the display shows it over the whole screen
-    bool bPaced = false;           // guarded by mutex: on a screen, whose refreshes the display takes frames at
-    std::condition_variable taken; // the pending frame was taken, or the frames are no longer paced
+    SHandedFrame pending;             // guarded by mutex
+    std::vector<DWORD> aSpare;        // guarded by mutex: storage of a shown frame, for the owner's next
+    bool bPending = false;            // guarded by mutex
+    int nHanded = 0;                  // guarded by mutex
+    int nDrawn = 0;                   // guarded by mutex: frames drawn onto the screen
+    bool bLastRepeated = false;       // guarded by mutex: the last frame handed repeated the one before it
+    bool bFullScreen = false;         // guarded by mutex
+    std::optional<RECT> rcOwnDesktop; // guarded by mutex: the desktop before the window set a display mode
+    bool bShownFullScreen = false;    // guarded by mutex: the display shows it over the whole screen
+    bool bPaced = false;              // guarded by mutex: on a screen, whose refreshes the display takes frames at
+    std::condition_variable taken;    // the pending frame was taken, or the frames are no longer paced
 };
 
 /// Presents no longer wait for the display to take frames (the caller holds the frames' mutex).
@@ -113,9 +114,62 @@ struct SShownWindow
     std::optional<POINT> ptWarp;                    // where the pointer was put, until the motion that took it there
     std::optional<SDL_Rect> rcClip;                 // the pointer's confinement, in the screen's own coordinates
     bool bFullScreen = false;                       // shown over the whole screen
+    SIZE shownSize{};                               // the last frame drawn onto the screen's window
+    RECT rcShownAt{};                               // where it was drawn there: scaled in a display mode's full screen
     int nRefreshHz = DEFAULT_REFRESH_HZ;            // the refreshes a second of the screen it shows on
     std::chrono::steady_clock::time_point nextTake; // the start of the refresh after the last frame's
 };
+
+/// Whether the window's frame shows scaled on the screen: a full screen in a display mode of another size.
+bool IsScaled(const SShownWindow& w)
+{
+    return w.bFullScreen && w.shownSize.cx > 0 && w.shownSize.cy > 0 &&
+           (w.rcShownAt.right - w.rcShownAt.left != w.shownSize.cx ||
+            w.rcShownAt.bottom - w.rcShownAt.top != w.shownSize.cy);
+}
+
+/// A point of the screen's window as the frame's pixel under it (the nearest one from the black around the frame).
+POINT FramePointOf(const SShownWindow& w, POINT pt)
+{
+    if (!IsScaled(w))
+        return pt;
+    const auto scale = [](LONG v, LONG nAt, LONG nShownAt, LONG nSize)
+    { return std::clamp((v - nAt) * nSize / std::max(nShownAt, LONG{1}), LONG{0}, nSize - 1); };
+    return POINT{scale(pt.x, w.rcShownAt.left, w.rcShownAt.right - w.rcShownAt.left, w.shownSize.cx),
+                 scale(pt.y, w.rcShownAt.top, w.rcShownAt.bottom - w.rcShownAt.top, w.shownSize.cy)};
+}
+
+/// An edge between the frame's pixels (bMiddle: a pixel's middle) as the screen's window shows it.
+LONG ScreenCoordinateOf(LONG v, LONG nAt, LONG nShownAt, LONG nSize, bool bMiddle)
+{
+    return nAt + (v * nShownAt + (bMiddle ? nShownAt / 2 : 0)) / nSize;
+}
+
+/// A pixel of the frame as the point of the screen's window at its middle.
+POINT ScreenPointOf(const SShownWindow& w, POINT pt)
+{
+    if (!IsScaled(w))
+        return pt;
+    const RECT& at = w.rcShownAt;
+    return POINT{ScreenCoordinateOf(pt.x, at.left, at.right - at.left, w.shownSize.cx, true),
+                 ScreenCoordinateOf(pt.y, at.top, at.bottom - at.top, w.shownSize.cy, true)};
+}
+
+/// A rectangle of the frame's pixels as the screen's window shows it.
+SDL_Rect ScreenRectOf(const SShownWindow& w, const RECT& rc)
+{
+    RECT rcOn = rc;
+    if (IsScaled(w))
+    {
+        const RECT& at = w.rcShownAt;
+        const LONG nWidth = at.right - at.left, nHeight = at.bottom - at.top;
+        rcOn = RECT{ScreenCoordinateOf(rc.left, at.left, nWidth, w.shownSize.cx, false),
+                    ScreenCoordinateOf(rc.top, at.top, nHeight, w.shownSize.cy, false),
+                    ScreenCoordinateOf(rc.right, at.left, nWidth, w.shownSize.cx, false),
+                    ScreenCoordinateOf(rc.bottom, at.top, nHeight, w.shownSize.cy, false)};
+    }
+    return SDL_Rect{rcOn.left, rcOn.top, rcOn.right - rcOn.left, rcOn.bottom - rcOn.top};
+}
 
 /// How many of the program's cursor requests the display keeps for reading back.
 constexpr std::size_t CURSOR_REQUESTS_KEPT = 64;
@@ -145,8 +199,9 @@ public:
     bool RunSync(const std::function<void()>& f);
     std::optional<int> UnattendedAnswer(UINT uType);
     int AnswerMessageBox(const SMessageBoxRequest& request);
-    /// The window as last shown: its client area's rows alone, or with bWhole the menu bar's band too.
-    bool ReadPixels(HWND hWnd, SFrame& frame, bool bWhole);
+    /// The window as last shown: its client area's rows alone, or with bWhole the menu bar's band too; with bScreen
+    /// as the screen shows them (scaled in a display mode's full screen).
+    bool ReadPixels(HWND hWnd, SFrame& frame, bool bWhole, bool bScreen = false);
 
 private:
     void Post(std::function<void()> f);
@@ -194,6 +249,9 @@ private:
     void ApplyCursorRequest(const SCursorRequest& request);
     /// The motion of a pointer the display put somewhere moved nothing the user did.
     void SwallowWarp(SDL_Event& event, HWND hWnd);
+    /// The mouse's point on the screen as the pixel of the window's frame under it: the screen's window and the
+    /// frame differ in a display mode's full screen. Its own movement stays as the mouse made it.
+    void MouseToFrame(SDL_Event& event, HWND hWnd) const;
     /// Puts the pointer at a point of the window's screen; a confinement would keep it where it is.
     static void WarpPointer(SShownWindow& w, POINT ptAt);
     /// The program holds the mouse while it hides the cursor and confines it: the pointer then
@@ -525,7 +583,7 @@ void CDisplay::ApplyCursorRequest(const SCursorRequest& request)
         if (w.pWindow == nullptr || !GetWindowRect(hWnd, &rcWindow))
             continue;
         // The screen's window holds the menu bar's band above the client area.
-        const POINT ptAt{request.pt.x - rcWindow.left, request.pt.y - rcWindow.top + w.nBand};
+        const POINT ptAt = ScreenPointOf(w, POINT{request.pt.x - rcWindow.left, request.pt.y - rcWindow.top + w.nBand});
         const bool bOver = request.pt.x >= rcWindow.left && request.pt.x < rcWindow.right &&
                            request.pt.y >= rcWindow.top && request.pt.y < rcWindow.bottom;
         // A held pointer stays put: SDL only notes the point, and no motion comes of it.
@@ -543,8 +601,8 @@ void CDisplay::ApplyCursorRequest(const SCursorRequest& request)
                               std::min(rcWindow.right, request.rc.right), std::min(rcWindow.bottom, request.rc.bottom)};
             if (rcOver.left >= rcOver.right || rcOver.top >= rcOver.bottom)
                 continue;
-            w.rcClip = SDL_Rect{rcOver.left - rcWindow.left, rcOver.top - rcWindow.top + w.nBand,
-                                rcOver.right - rcOver.left, rcOver.bottom - rcOver.top};
+            w.rcClip = ScreenRectOf(w, RECT{rcOver.left - rcWindow.left, rcOver.top - rcWindow.top + w.nBand,
+                                            rcOver.right - rcWindow.left, rcOver.bottom - rcWindow.top + w.nBand});
             SDL_SetWindowMouseRect(w.pWindow, &*w.rcClip);
         }
         else if (request.eKind == SCursorRequest::Free)
@@ -598,8 +656,9 @@ void CDisplay::HoldMouse()
     if (const auto held = HeldPoint(); held.has_value())
     {
         SShownWindow& w = m_shown[held->first];
-        WarpPointer(w, held->second);
-        w.ptWarp = held->second;
+        const POINT ptAt = ScreenPointOf(w, held->second);
+        WarpPointer(w, ptAt);
+        w.ptWarp = ptAt;
     }
 }
 
@@ -614,6 +673,25 @@ void CDisplay::SwallowWarp(SDL_Event& event, HWND hWnd)
     event.motion.xrel = 0;
     event.motion.yrel = 0;
     it->second.ptWarp.reset();
+}
+
+void CDisplay::MouseToFrame(SDL_Event& event, HWND hWnd) const
+{
+    const auto it = m_shown.find(hWnd);
+    if (it == m_shown.end())
+        return;
+    if (event.type == SDL_MOUSEMOTION)
+    {
+        const POINT pt = FramePointOf(it->second, POINT{event.motion.x, event.motion.y});
+        event.motion.x = pt.x;
+        event.motion.y = pt.y;
+    }
+    else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+    {
+        const POINT pt = FramePointOf(it->second, POINT{event.button.x, event.button.y});
+        event.button.x = pt.x;
+        event.button.y = pt.y;
+    }
 }
 
 bool CDisplay::HandleHeldMouse(SDL_Event& event, HWND hWnd)
@@ -797,22 +875,27 @@ void CDisplay::ApplyView(const SWindowView& view)
     // A window that covers the screen shows its bar over its client area, else above it.
     const RECT rcDesktop = GetDesktopWindowRect();
     const std::shared_ptr<SWindowFrames> pFrames = Frames(view.hWnd);
-    bool bFillsScreen = view.rcWindow.left <= rcDesktop.left && view.rcWindow.top <= rcDesktop.top &&
-                        view.rcWindow.right >= rcDesktop.right && view.rcWindow.bottom >= rcDesktop.bottom;
+    bool bExclusive = false;
     if (pFrames != nullptr)
     {
         std::lock_guard lock(pFrames->mutex);
-        bFillsScreen = bFillsScreen || pFrames->bFullScreen;
+        bExclusive = pFrames->bFullScreen;
     }
+    const bool bFillsScreen =
+        bExclusive || (view.rcWindow.left <= rcDesktop.left && view.rcWindow.top <= rcDesktop.top &&
+                       view.rcWindow.right >= rcDesktop.right && view.rcWindow.bottom >= rcDesktop.bottom);
     SetMenuBarOverClient(view.hWnd, bFillsScreen);
     w.nBand = BandOf(view.hWnd, w);
     SDL_Window* pWindow = w.pWindow;
     SDL_SetWindowTitle(pWindow, view.strTitle.c_str());
     SDL_SetWindowBordered(pWindow, view.bFramed ? SDL_TRUE : SDL_FALSE);
-    // A window without caption or frame that covers the screen is the program's full screen; the
-    // screen shows it so, over the desktop's own panels. Back in a window it takes its place again,
-    // its menu bar's band above its client area.
-    const bool bFullScreen = !view.bFramed && view.rcWindow == m_rcScreen;
+    // A window without caption or frame that covers the screen is the program's full screen, as is an exclusive
+    // one that covers the desktop of its display mode; the screen shows it so, over the desktop's own panels. Back
+    // in a window it takes its place again, its menu bar's band above its client area.
+    const bool bFullScreen =
+        !view.bFramed && (view.rcWindow == m_rcScreen || (bExclusive && view.rcWindow == rcDesktop));
+    if (bFullScreen && !w.bFullScreen)
+        SDL_SetWindowSize(pWindow, m_rcScreen.right - m_rcScreen.left, m_rcScreen.bottom - m_rcScreen.top);
     if (bFullScreen != w.bFullScreen)
         SDL_SetWindowFullscreen(pWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!bFullScreen)
@@ -1086,12 +1169,20 @@ bool CDisplay::DrawShown(SShownWindow& w)
     if (!w.bUploaded)
         SDL_UpdateTexture(w.pTexture, nullptr, shown.aPixels.data(), nWidth * 4);
     w.bUploaded = true;
+    // A full screen in a display mode shows its frame scaled onto the screen with its shape kept, black around
+    // it; the renderer scales it (on the graphics card where there is one).
+    int nOutWidth = nWidth, nOutHeight = nHeight;
+    SDL_GetRendererOutputSize(w.pRenderer, &nOutWidth, &nOutHeight);
+    w.shownSize = SIZE{nWidth, nHeight};
+    w.rcShownAt = w.bFullScreen ? FitFrame(nWidth, nHeight, nOutWidth, nOutHeight) : RECT{0, 0, nOutWidth, nOutHeight};
+    const SDL_Rect rcAt{w.rcShownAt.left, w.rcShownAt.top, w.rcShownAt.right - w.rcShownAt.left,
+                        w.rcShownAt.bottom - w.rcShownAt.top};
     SDL_RenderClear(w.pRenderer);
-    SDL_RenderCopy(w.pRenderer, w.pTexture, nullptr, nullptr);
+    SDL_RenderCopy(w.pRenderer, w.pTexture, nullptr, &rcAt);
     return true;
 }
 
-bool CDisplay::ReadPixels(HWND hWnd, SFrame& frame, bool bWhole)
+bool CDisplay::ReadPixels(HWND hWnd, SFrame& frame, bool bWhole, bool bScreen)
 {
     bool bOk = false;
     RunSync(
@@ -1103,10 +1194,11 @@ bool CDisplay::ReadPixels(HWND hWnd, SFrame& frame, bool bWhole)
                 return;
             SShownWindow& w = it->second;
             // What a present leaves in the back buffer is undefined: the shown frame is drawn
-            // into it again, as the window shows it, and read before any present.
+            // into it again, as the window shows it, and read before any present. A frame scaled onto the
+            // screen is read as the window drew it, unless the screen's picture is asked for.
             int nWidth = 0, nHeight = 0;
-            if (DrawShown(w) && SDL_GetRendererOutputSize(w.pRenderer, &nWidth, &nHeight) == 0 && nWidth > 0 &&
-                nHeight > 0)
+            if (DrawShown(w) && (bScreen || !IsScaled(w)) &&
+                SDL_GetRendererOutputSize(w.pRenderer, &nWidth, &nHeight) == 0 && nWidth > 0 && nHeight > 0)
             {
                 frame.aPixels.assign(static_cast<size_t>(nWidth) * nHeight, 0);
                 frame.nWidth = nWidth;
@@ -1465,6 +1557,7 @@ void CDisplay::PumpEvents()
     {
         const HWND hWnd = WindowOfEvent(event);
         SwallowWarp(event, hWnd);
+        MouseToFrame(event, hWnd);
         if (!HandleHeldMouse(event, hWnd))
             HandleEvent(event, hWnd);
     }
@@ -1798,6 +1891,28 @@ void SetWindowFullScreen(HWND hWnd, bool bFullScreen)
     pFrames->bFullScreen = bFullScreen;
 }
 
+void SetWindowDisplayMode(HWND hWnd, DWORD dwWidth, DWORD dwHeight)
+{
+    const std::shared_ptr<SWindowFrames> pFrames = s_display.Frames(hWnd);
+    if (pFrames == nullptr)
+        return;
+    const bool bMode = dwWidth > 0 && dwHeight > 0;
+    RECT rcDesktop{0, 0, static_cast<LONG>(dwWidth), static_cast<LONG>(dwHeight)};
+    {
+        std::lock_guard lock(pFrames->mutex);
+        if (bMode && !pFrames->rcOwnDesktop.has_value())
+            pFrames->rcOwnDesktop = GetDesktopWindowRect();
+        else if (!bMode && !pFrames->rcOwnDesktop.has_value())
+            return;
+        else if (!bMode)
+            rcDesktop = *std::exchange(pFrames->rcOwnDesktop, std::nullopt);
+    }
+    SetDesktopWindowRect(rcDesktop);
+    // As a screen switched to the mode, the window covers it.
+    if (bMode)
+        SetWindowPos(hWnd, nullptr, 0, 0, rcDesktop.right, rcDesktop.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 std::vector<SCursorRequest> GetCursorRequests() { return s_display.CursorRequests(); }
 
 std::vector<SShownCursor> GetShownCursors() { return s_display.ShownCursors(); }
@@ -1825,15 +1940,28 @@ bool IsWindowShownFullScreen(HWND hWnd) { return FrameValue(hWnd, &SWindowFrames
 
 bool IsWindowFullScreen(HWND hWnd) { return FrameValue(hWnd, &SWindowFrames::bFullScreen); }
 
-bool ReadWindowPixels(HWND hWnd, std::vector<DWORD>& aPixels, int* pWidth, int* pHeight, bool bWhole)
+namespace
+{
+bool ReadShownPixels(HWND hWnd, std::vector<DWORD>& aPixels, int* pWidth, int* pHeight, bool bWhole, bool bScreen)
 {
     SFrame frame;
-    if (pWidth == nullptr || pHeight == nullptr || !s_display.ReadPixels(hWnd, frame, bWhole))
+    if (pWidth == nullptr || pHeight == nullptr || !s_display.ReadPixels(hWnd, frame, bWhole, bScreen))
         return false;
     aPixels = std::move(frame.aPixels);
     *pWidth = frame.nWidth;
     *pHeight = frame.nHeight;
     return true;
+}
+} // namespace
+
+bool ReadWindowPixels(HWND hWnd, std::vector<DWORD>& aPixels, int* pWidth, int* pHeight, bool bWhole)
+{
+    return ReadShownPixels(hWnd, aPixels, pWidth, pHeight, bWhole, false);
+}
+
+bool ReadScreenPixels(HWND hWnd, std::vector<DWORD>& aPixels, int* pWidth, int* pHeight)
+{
+    return ReadShownPixels(hWnd, aPixels, pWidth, pHeight, true, true);
 }
 
 bool SaveWindowPng(HWND hWnd, const std::string& strPath)

@@ -185,6 +185,7 @@ CDisplayAdapter* InstallSystemDisplayAdapter()
                                               static_cast<DWORD>(info.nBits), info.aModes);
     s_adapter.pfnWindowOutput = &GetWindowOutput;
     s_adapter.pfnSetWindowFullScreen = &SetWindowFullScreen;
+    s_adapter.pfnSetDisplayMode = &SetWindowDisplayMode;
     SetDisplayAdapter(&s_adapter);
     return &s_adapter;
 }

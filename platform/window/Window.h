@@ -48,6 +48,10 @@ void SetClientPosition(HWND hWnd, int x, int y);
 ISurfaceOutput* GetWindowOutput(HWND hWnd);
 /// Marks a top-level window full screen (its frames fill the desktop) or windowed.
 void SetWindowFullScreen(HWND hWnd, bool bFullScreen);
+/// The display mode a full-screen window set: the desktop takes the mode's size and the window covers it, its
+/// frames drawn at that size and scaled onto the screen by the display (with the shape kept), which takes the
+/// mouse back to the mode's pixels. Zeros give the desktop back the size it had before.
+void SetWindowDisplayMode(HWND hWnd, DWORD dwWidth, DWORD dwHeight);
 /// Whether the display shows the window full screen: a top-level window without caption or frame
 /// whose rectangle covers the screen (as SDL reports it) is shown over the whole screen, and in a
 /// window again once it does not. Each change is written to the debug log ("Display: "<title>" shown full screen,
@@ -78,6 +82,9 @@ std::vector<SShownCursor> GetShownCursors();
 /// The window's client area as last shown, as 0x00RRGGBB rows; waits for the frames handed over so
 /// far. With bWhole the band of its menu bar above it too (see MenuBar.h), as SaveWindowPng writes it.
 bool ReadWindowPixels(HWND hWnd, std::vector<DWORD>& aPixels, int* pWidth, int* pHeight, bool bWhole = false);
+/// What the screen shows of the window: its last shown frame as drawn onto the screen, scaled there in a display
+/// mode's full screen; waits for the frames handed over so far. False where nothing is shown.
+bool ReadScreenPixels(HWND hWnd, std::vector<DWORD>& aPixels, int* pWidth, int* pHeight);
 /// Writes the window's last shown frame as a PNG file: its menu bar's band, then its client area.
 bool SaveWindowPng(HWND hWnd, const std::string& strPath);
 

@@ -1,7 +1,9 @@
 // The display the settings ask for, on the real frame with the game's own art on a 1024 x 768
-// screen: "FullScreen" with a "Mode" the device offers takes the screen in that mode (the frame
-// drawn at the mode's size, shown over the whole screen), anything else a window; "Triple Buffer"
-// is switched off where the device cannot have it.
+// screen: "FullScreen" with a "Mode" the device offers, of at least the game's least screen of
+// 800 x 600, takes the screen in that mode: the game's screen and window are the mode's size, the
+// frame is drawn at it and the display scales it onto the whole screen; leaving the mode gives the
+// desktop its size back. Anything else is a window; "Triple Buffer" is switched off where the
+// device cannot have it.
 #include "tests/app/AppFolder.h"
 #include "tests/app/FrameScope.h"
 
@@ -39,6 +41,7 @@ protected:
                                                   {SIZE{640, 480}, SIZE{800, 600}, SIZE{1024, 768}});
         m_adapter.pfnWindowOutput = &GetWindowOutput;
         m_adapter.pfnSetWindowFullScreen = &SetWindowFullScreen;
+        m_adapter.pfnSetDisplayMode = &SetWindowDisplayMode;
         ASSERT_TRUE(StartDisplay());
         SetDesktopWindowRect(RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
     }
@@ -87,7 +90,30 @@ protected:
     std::unique_ptr<CFrameScope> m_pScope;
 };
 
-TEST_F(FrameDisplayModeTest, TheModeOfTheSettingsIsTheFullScreensSize)
+/// Whether the screen shows the frame scaled onto it: at the middle of every 7th pixel of the frame, the
+/// screen's pixel is the frame's or one of its neighbours'.
+bool ShowsScaled(const std::vector<DWORD>& aFrame, int nFrameWidth, int nFrameHeight, const std::vector<DWORD>& aScreen)
+{
+    const auto at = [](const std::vector<DWORD>& a, int nWidth, int x, int y) {
+        return a[static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) + static_cast<std::size_t>(x)] &
+               0xFFFFFF;
+    };
+    for (int y = 1; y + 1 < nFrameHeight; y += 7)
+        for (int x = 1; x + 1 < nFrameWidth; x += 7)
+        {
+            const DWORD dwShown = at(aScreen, SCREEN_WIDTH, (2 * x + 1) * SCREEN_WIDTH / (2 * nFrameWidth),
+                                     (2 * y + 1) * SCREEN_HEIGHT / (2 * nFrameHeight));
+            bool bFound = false;
+            for (int dy = -1; dy <= 1 && !bFound; ++dy)
+                for (int dx = -1; dx <= 1 && !bFound; ++dx)
+                    bFound = at(aFrame, nFrameWidth, x + dx, y + dy) == dwShown;
+            if (!bFound)
+                return false;
+        }
+    return true;
+}
+
+TEST_F(FrameDisplayModeTest, FullScreenIsDrawnInTheModeAndScaledOntoTheScreen)
 {
     struct SCase
     {
@@ -95,15 +121,17 @@ TEST_F(FrameDisplayModeTest, TheModeOfTheSettingsIsTheFullScreensSize)
         int nFullScreen;
         const char* szMode;
         bool bExclusive;
-        DWORD dwWidth, dwHeight, dwBits; // what the frame is drawn at, in the exclusive full screen
+        DWORD dwWidth = 0, dwHeight = 0, dwBits = 0; // what the frame is drawn at, in the exclusive full screen
     };
     const SCase aCases[] = {
         {"800 by 600", 1, "800 x 600 x 32", true, 800, 600, 32},
-        {"640 by 480 in 16 bits", 1, "640 x 480 x 16", true, 640, 480, 16},
-        {"no mode: a window over the screen", 1, "", false, 0, 0, 0},
-        {"a mode the device does not offer", 1, "1280 x 1024 x 32", false, 0, 0, 0},
-        {"a mode, but in a window", 0, "800 x 600 x 32", false, 0, 0, 0},
+        {"800 by 600 in 16 bits", 1, "800 x 600 x 16", true, 800, 600, 16},
+        {"640 by 480, smaller than the game's least screen: a window over the screen", 1, "640 x 480 x 16", false},
+        {"no mode: a window over the screen", 1, "", false},
+        {"a mode the device does not offer", 1, "1280 x 1024 x 32", false},
+        {"a mode, but in a window", 0, "800 x 600 x 32", false},
     };
+    const RECT rcScreen{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
     for (const SCase& c : aCases)
     {
         SCOPED_TRACE(c.szName);
@@ -114,18 +142,28 @@ TEST_F(FrameDisplayModeTest, TheModeOfTheSettingsIsTheFullScreensSize)
             EXPECT_EQ(c.dwWidth, Framework().GetRenderWidth());
             EXPECT_EQ(c.dwHeight, Framework().GetRenderHeight());
             EXPECT_EQ(c.dwBits, Framework().GetBackBuffer()->GetBitsPerPixel());
-            // The frame at the mode's size fills the whole screen.
+            // The game's screen is the mode, and its window covers it.
+            const RECT rcMode{0, 0, static_cast<LONG>(c.dwWidth), static_cast<LONG>(c.dwHeight)};
+            EXPECT_EQ(rcMode, GetDesktopWindowRect());
+            RECT rcWindow{};
+            ASSERT_TRUE(GetWindowRect(m_pScope->m_hWnd, &rcWindow));
+            EXPECT_EQ(rcMode, rcWindow);
+            // The window's frame is the mode's size; the screen shows it scaled over the whole of it.
             CrtSrand(3);
             ASSERT_TRUE(Frame().OnFrame());
-            std::vector<DWORD> aPixels;
-            int nWidth = 0, nHeight = 0;
-            ASSERT_TRUE(ReadWindowPixels(m_pScope->m_hWnd, aPixels, &nWidth, &nHeight));
-            EXPECT_EQ(SCREEN_WIDTH, nWidth);
-            EXPECT_EQ(SCREEN_HEIGHT, nHeight);
+            std::vector<DWORD> aFrame, aScreen;
+            int nWidth = 0, nHeight = 0, nScreenWidth = 0, nScreenHeight = 0;
+            ASSERT_TRUE(ReadWindowPixels(m_pScope->m_hWnd, aFrame, &nWidth, &nHeight));
+            EXPECT_EQ(static_cast<int>(c.dwWidth), nWidth);
+            EXPECT_EQ(static_cast<int>(c.dwHeight), nHeight);
+            ASSERT_TRUE(ReadScreenPixels(m_pScope->m_hWnd, aScreen, &nScreenWidth, &nScreenHeight));
+            ASSERT_EQ(SCREEN_WIDTH, nScreenWidth);
+            ASSERT_EQ(SCREEN_HEIGHT, nScreenHeight);
             int nBlack = 0;
-            for (const DWORD dw : aPixels)
+            for (const DWORD dw : aScreen)
                 nBlack += (dw & 0xFFFFFF) == 0 ? 1 : 0;
-            EXPECT_LT(nBlack, nWidth * nHeight / 20) << "the scene covers the screen";
+            EXPECT_LT(nBlack, nScreenWidth * nScreenHeight / 20) << "the scene covers the screen";
+            EXPECT_TRUE(ShowsScaled(aFrame, nWidth, nHeight, aScreen));
             const std::filesystem::path dir = VORN_TEST_OUTPUT_DIR;
             std::filesystem::create_directories(dir);
             EXPECT_TRUE(
@@ -133,6 +171,8 @@ TEST_F(FrameDisplayModeTest, TheModeOfTheSettingsIsTheFullScreensSize)
         }
         m_pScope.reset();
         m_pAdapterScope.reset();
+        // Out of the mode, the desktop is the screen's own size again.
+        EXPECT_EQ(rcScreen, GetDesktopWindowRect());
     }
 }
 

@@ -2,6 +2,7 @@
 // frame presented and the window's pixels read back.
 #include "fixtures/XvfbServer.h"
 
+#include "platform/win32/Desktop.h"
 #include "platform/window/Window.h"
 #include "render/D3DEnum.h"
 #include "render/D3DFramework.h"
@@ -153,9 +154,14 @@ TEST_F(XvfbWindowTest, FullScreenFrameIsLetterboxedOnAWideScreen)
         pViewport->Clear2(1, &rcRight, D3DCLEAR_TARGET, 0x0000FF, 1, 0);
         ASSERT_EQ(DD_OK, framework.ShowFrame());
 
+        // The game's screen is the mode, its window drawn at the mode's size.
+        EXPECT_EQ((RECT{0, 0, 800, 600}), GetDesktopWindowRect());
         std::vector<DWORD> aPixels;
         int w = 0, h = 0;
         ASSERT_TRUE(ReadWindowPixels(hWnd, aPixels, &w, &h));
+        EXPECT_EQ(800, w);
+        EXPECT_EQ(600, h);
+        ASSERT_TRUE(ReadScreenPixels(hWnd, aPixels, &w, &h));
         ASSERT_EQ(1280, w);
         ASSERT_EQ(720, h);
         // 800 x 600 fits the 720 rows as 960 x 720, centred: black bars of 160 columns at each side.
@@ -172,6 +178,8 @@ TEST_F(XvfbWindowTest, FullScreenFrameIsLetterboxedOnAWideScreen)
             EXPECT_EQ(0u, at(1279, y));
         }
     }
+    // Out of the mode, the desktop is the screen again.
+    EXPECT_EQ((RECT{0, 0, 1280, 720}), GetDesktopWindowRect());
     DestroyGameWindow(hWnd);
 }
 
