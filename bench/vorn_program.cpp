@@ -209,11 +209,21 @@ bool ShowOnAScreen(CBenchRun& run, CXvfbServer& server, benchmark::State& state)
     return true;
 }
 
-/// The settings of a player who changed nothing, in the window (0) or full screen (1), the default.
-void WriteDefaultSettings(const CBenchRun& run, std::int64_t nFullScreen)
+/// How the game is shown: the benchmarks' argument.
+enum EShownAs
 {
-    if (nFullScreen == 0)
+    IN_A_WINDOW,       // "FullScreen" off
+    FULL_SCREEN,       // the default: a window over the whole screen
+    IN_A_MODE_800_600, // full screen in the display mode 800 x 600 x 32, scaled onto the screen
+};
+
+/// The settings of a player who changed nothing but how the game is shown (EShownAs).
+void WriteDefaultSettings(const CBenchRun& run, std::int64_t nShownAs)
+{
+    if (nShownAs == IN_A_WINDOW)
         std::ofstream(run.Program() / "Vorn.ini") << "[Settings]\nFullScreen=0\n";
+    else if (nShownAs == IN_A_MODE_800_600)
+        std::ofstream(run.Program() / "Vorn.ini") << "[Settings]\nMode=800 x 600 x 32\n";
 }
 
 /// A press of a key the game at the aim and paused does nothing with, which the log shows at once: the marks
@@ -236,9 +246,9 @@ std::pair<double, double> CpuShareBetweenMarks(const CBenchRun& run, int nSecond
 // from the start, however fast frames come, so the game is at rest well after that. Escape ends the intro.
 const std::string TO_REST = "frame 5 key press Escape\nat 12000 ";
 
-/// The game resting at the aim with the default settings, in the window or full screen (the argument), on a
-/// real screen: the processor time (all threads) a second over 300 frames, as a share of one core, and the frames
-/// shown a second meanwhile.
+/// The game resting at the aim with the default settings, in the window, full screen or full screen in the mode
+/// 800 x 600 (the argument, EShownAs), on a real screen: the processor time (all threads) a second over 300 frames, as
+/// a share of one core, and the frames shown a second meanwhile.
 void BM_RestingAtTheAimCpu(benchmark::State& state)
 {
     CBenchRun run;
@@ -260,10 +270,15 @@ void BM_RestingAtTheAimCpu(benchmark::State& state)
     state.counters["cpu_share_of_a_core"] = dShare;
     state.counters["frames_per_s"] = dFps;
 }
-BENCHMARK(BM_RestingAtTheAimCpu)->ArgName("full_screen")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestingAtTheAimCpu)
+    ->ArgName("shown_as")
+    ->DenseRange(IN_A_WINDOW, IN_A_MODE_800_600)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
-/// The game paused at the aim with the default settings, in the window or full screen (the argument), on a real
-/// screen: the processor time (all threads) a second over 5 s, as a share of one core.
+/// The game paused at the aim with the default settings, in the window, full screen or full screen in the mode
+/// 800 x 600 (the argument, EShownAs), on a real screen: the processor time (all threads) a second over 5 s, as a share
+/// of one core.
 void BM_PausedCpu(benchmark::State& state)
 {
     CBenchRun run;
@@ -283,13 +298,18 @@ void BM_PausedCpu(benchmark::State& state)
     }
     state.counters["cpu_share_of_a_core"] = dShare;
 }
-BENCHMARK(BM_PausedCpu)->ArgName("full_screen")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PausedCpu)
+    ->ArgName("shown_as")
+    ->DenseRange(IN_A_WINDOW, IN_A_MODE_800_600)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 /// A resumed game of nine-ball between two computers of the highest level, whose log line "Game: resumed" starts
 /// the play; false (the benchmark skipped) when it cannot be written. The settings are the default's but for the
-/// players and the game, written into the file a first start made.
-bool ResumeAGameOfComputers(CBenchRun& run, benchmark::State& state)
+/// players, the game and how it is shown (EShownAs), written into the file a first start made.
+bool ResumeAGameOfComputers(CBenchRun& run, benchmark::State& state, std::int64_t nShownAs = FULL_SCREEN)
 {
+    WriteDefaultSettings(run, nShownAs);
     run.Run("frame 1 close\nanswer ok\n"); // makes tables.dat and the ini file
     SNineBallGame game;
     game.nLevel1 = game.nLevel2 = 9;
@@ -308,14 +328,15 @@ bool ResumeAGameOfComputers(CBenchRun& run, benchmark::State& state)
     return true;
 }
 
-/// Two computers play the rest of a rack of nine-ball full screen in the default mode on a real screen: the
+/// Two computers play the rest of a rack of nine-ball full screen, as by default or in the mode 800 x 600 (the
+/// argument, EShownAs), on a real screen: the
 /// processor time (all threads) a second of play, from the game's resumption to the rack's end, as a share of one
 /// core, and the frames shown a second over 600 frames of it.
 void BM_RackCpu(benchmark::State& state)
 {
     CBenchRun run;
     CXvfbServer server;
-    if (!ShowOnAScreen(run, server, state) || !ResumeAGameOfComputers(run, state))
+    if (!ShowOnAScreen(run, server, state) || !ResumeAGameOfComputers(run, state, state.range(0)))
         return;
     constexpr int FRAMES_COUNTED = 600, LONGEST_RACK_SECONDS = 400;
     double dShare = 0, dFps = 0, dSeconds = 0;
@@ -337,7 +358,12 @@ void BM_RackCpu(benchmark::State& state)
     state.counters["frames_per_s"] = dFps;
     state.counters["seconds_of_play"] = dSeconds;
 }
-BENCHMARK(BM_RackCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RackCpu)
+    ->ArgName("shown_as")
+    ->Arg(FULL_SCREEN)
+    ->Arg(IN_A_MODE_800_600)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ResidentDuringPlay(benchmark::State& state)
 {

@@ -1,15 +1,19 @@
 // The one test that opens a real window: an X server of its own (Xvfb), the game's window on it, a rendered
 // frame presented and the window's pixels read back.
+#include "fixtures/WaitFor.h"
 #include "fixtures/XvfbServer.h"
 
 #include "platform/win32/Desktop.h"
+#include "platform/win32/KeyState.h"
 #include "platform/window/Window.h"
 #include "render/D3DEnum.h"
 #include "render/D3DFramework.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -121,7 +125,21 @@ TEST_F(XvfbWindowTest, PresentedFrameIsWhatTheWindowShows)
     DestroyGameWindow(hWnd);
 }
 
-TEST_F(XvfbWindowTest, FullScreenFrameIsLetterboxedOnAWideScreen)
+/// Runs xdotool on the test's screen (the X test extension: input as the server's own devices); its output, or
+/// nothing when it is not installed.
+std::optional<std::string> Xdotool(const std::string& strArguments)
+{
+    FILE* pPipe = ::popen(("xdotool " + strArguments + " 2>/dev/null").c_str(), "r");
+    if (pPipe == nullptr)
+        return std::nullopt;
+    std::string strOut;
+    char szLine[256];
+    while (std::fgets(szLine, sizeof szLine, pPipe) != nullptr)
+        strOut += szLine;
+    return ::pclose(pPipe) == 0 ? std::optional(strOut) : std::nullopt;
+}
+
+TEST_F(XvfbWindowTest, AFullScreenInAModeIsLetterboxedOnAWideScreenAndTheMouseIsInTheModesPixels)
 {
     ASSERT_NO_FATAL_FAILURE(StartDisplay("1280x720x24"));
     const CDisplayRestore restore;
@@ -177,6 +195,23 @@ TEST_F(XvfbWindowTest, FullScreenFrameIsLetterboxedOnAWideScreen)
             EXPECT_EQ(0u, at(1120, y));
             EXPECT_EQ(0u, at(1279, y));
         }
+
+        // The pointer over the screen is at the mode's pixel under it, and the cursor put at a pixel of the mode
+        // puts the pointer over it. Each 800 x 600 pixel shows as 1.2 x 1.2 of the screen's.
+        if (!Xdotool("version").has_value())
+            GTEST_SKIP() << "xdotool is not installed (scripts/setup.sh installs it)";
+        ASSERT_TRUE(Xdotool("mousemove 400 216").has_value());
+        POINT pt{};
+        EXPECT_TRUE(WaitFor([&] { return GetCursorPos(&pt) && pt == POINT{200, 180}; })) << pt.x << ", " << pt.y;
+        ASSERT_TRUE(SetCursorPos(600, 450));
+        std::optional<std::string> strAt;
+        EXPECT_TRUE(WaitFor(
+            [&]
+            {
+                strAt = Xdotool("getmouselocation --shell");
+                return strAt.has_value() && strAt->starts_with("X=880\nY=540\n");
+            }))
+            << strAt.value_or("");
     }
     // Out of the mode, the desktop is the screen again.
     EXPECT_EQ((RECT{0, 0, 1280, 720}), GetDesktopWindowRect());
