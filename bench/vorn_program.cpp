@@ -223,7 +223,8 @@ void WriteDefaultSettings(const CBenchRun& run, std::int64_t nShownAs)
     if (nShownAs == IN_A_WINDOW)
         std::ofstream(run.Program() / "Vorn.ini") << "[Settings]\nFullScreen=0\n";
     else if (nShownAs == IN_A_MODE_800_600)
-        std::ofstream(run.Program() / "Vorn.ini") << "[Settings]\nMode=800 x 600 x 32\n";
+        std::ofstream(run.Program() / "Vorn.ini")
+            << "[Settings]\nDriver=Primary Videocard\nDevice=RGB Software Renderer\nMode=800 x 600 x 32\n";
 }
 
 /// A press of a key the game at the aim and paused does nothing with, which the log shows at once: the marks
