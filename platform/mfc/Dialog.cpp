@@ -33,6 +33,11 @@ constexpr COLORREF FRAME = RGB(196, 170, 104);
 constexpr COLORREF FIELD = RGB(250, 248, 240);
 constexpr COLORREF FIELD_TEXT = RGB(16, 16, 16);
 constexpr int LIST_ROW_PADDING = 2; // pixels above and below a list row's text
+// A system dialog's title bar: its caption on brass, above the client area.
+constexpr COLORREF TITLE_BAR = FRAME;
+constexpr COLORREF TITLE_TEXT = BACKGROUND;
+constexpr int TITLE_BAR_HEIGHT = 20; // pixels
+constexpr int TITLE_INDENT = 8;      // pixels before the caption
 
 struct SDataExchangeFailed
 {
@@ -104,6 +109,17 @@ CString WindowText(HWND hWnd)
     char sz[1024] = {};
     GetWindowText(hWnd, sz, static_cast<int>(sizeof sz));
     return CString(sz);
+}
+
+/// A device context drawing on nWidth x nHeight pixels held in aPixels.
+HDC PixelsDC(std::vector<DWORD>& aPixels, int nWidth, int nHeight)
+{
+    SGdiPixels pixels;
+    pixels.pBits = reinterpret_cast<BYTE*>(aPixels.data());
+    pixels.nWidth = nWidth;
+    pixels.nHeight = nHeight;
+    pixels.nPitch = nWidth * 4;
+    return CreatePixelsDC(pixels);
 }
 
 /// The main window of the calling thread (of the application, on a thread without one), null while
@@ -287,6 +303,9 @@ bool CDialog::CreateFromTemplate(const SDialogTemplate& dialogTemplate)
     m_hFont = CreateFont(-((dialogTemplate.nPointSize * 96 + 36) / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0,
                          0, 0, 0, dialogTemplate.strFace.c_str());
     m_baseUnits = DialogBaseUnits(dialogTemplate.nPointSize, dialogTemplate.strFace);
+    m_strTitle = dialogTemplate.bTitleBar ? CString(dialogTemplate.strCaption.c_str()) : CString();
+    m_bTitleBar = dialogTemplate.bTitleBar;
+    m_strFace = dialogTemplate.strFace.c_str();
     const RECT rc = DialogUnitsToPixels(dialogTemplate.rcUnits, m_baseUnits);
     m_nWidth = rc.right - rc.left;
     m_nHeight = rc.bottom - rc.top;
@@ -885,18 +904,39 @@ void CDialog::Redraw()
     m_aPixels.assign(static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight), 0);
     if (m_aPixels.empty())
         return;
-    SGdiPixels pixels;
-    pixels.pBits = reinterpret_cast<BYTE*>(m_aPixels.data());
-    pixels.nWidth = m_nWidth;
-    pixels.nHeight = m_nHeight;
-    pixels.nPitch = m_nWidth * 4;
-    HDC hDC = CreatePixelsDC(pixels);
+    HDC hDC = PixelsDC(m_aPixels, m_nWidth, m_nHeight);
     DrawDialog(hDC);
     DeleteDC(hDC);
-    ShowWindowOverlay(m_hOverlayOwner, SWindowOverlay{m_hWnd, m_aPixels, m_nWidth, m_nHeight, OverlayPosition()});
+    const int nBar = TitleBarHeight();
+    ShowWindowOverlay(m_hOverlayOwner, SWindowOverlay{m_hWnd, nBar > 0 ? TitledPixels(nBar) : m_aPixels, m_nWidth,
+                                                      m_nHeight + nBar, OverlayPosition(nBar), nBar});
 }
 
-POINT CDialog::OverlayPosition() const
+int CDialog::TitleBarHeight() const
+{
+    // A dialog shown in a window of its own has the window manager's title bar.
+    return m_bTitleBar && m_hOverlayOwner != m_hWnd ? TITLE_BAR_HEIGHT : 0;
+}
+
+std::vector<DWORD> CDialog::TitledPixels(int nBar) const
+{
+    std::vector<DWORD> aPixels(static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(nBar));
+    HDC hDC = PixelsDC(aPixels, m_nWidth, nBar);
+    HFONT hFont = CreateFont(-TITLE_BAR_HEIGHT * 3 / 5, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                             m_strFace.GetString());
+    HGDIOBJ hOldFont = SelectObject(hDC, hFont);
+    SetBkMode(hDC, TRANSPARENT);
+    Fill(hDC, RECT{0, 0, m_nWidth, nBar}, TITLE_BAR);
+    Text(hDC, m_strTitle, RECT{TITLE_INDENT, 0, m_nWidth - TITLE_INDENT, nBar}, TITLE_TEXT,
+         DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    SelectObject(hDC, hOldFont);
+    DeleteObject(hFont);
+    DeleteDC(hDC);
+    aPixels.insert(aPixels.end(), m_aPixels.begin(), m_aPixels.end());
+    return aPixels;
+}
+
+POINT CDialog::OverlayPosition(int nBar) const
 {
     if (m_hOverlayOwner == m_hWnd)
         return POINT{};
@@ -906,7 +946,7 @@ POINT CDialog::OverlayPosition() const
     ::GetWindowRect(m_hWnd, &rcDialog);
     const auto clamp = [](LONG n, LONG nSpace) { return std::max<LONG>(0, std::min(n, nSpace)); };
     return POINT{clamp(rcDialog.left - rcOwner.left, rcOwner.right - rcOwner.left - m_nWidth),
-                 clamp(rcDialog.top - rcOwner.top, rcOwner.bottom - rcOwner.top - m_nHeight)};
+                 clamp(rcDialog.top - rcOwner.top - nBar, rcOwner.bottom - rcOwner.top - m_nHeight - nBar)};
 }
 
 const std::vector<DWORD>& CDialog::GetSurfacePixels(int* pWidth, int* pHeight) const

@@ -209,10 +209,18 @@ private:
     void Redraw();
     /// A WM_PAINT of the dialog or of a control: the dialog is drawn again at once while it is shown.
     void PaintNow();
-    POINT OverlayPosition() const;
+    /// The rows of the title bar shown above the client area: none without one.
+    int TitleBarHeight() const;
+    /// The title bar's rows of nBar pixels, with the client area's below them.
+    std::vector<DWORD> TitledPixels(int nBar) const;
+    /// Where the picture of the dialog, title bar included, lies in its owner's client area.
+    POINT OverlayPosition(int nBar) const;
 
     std::vector<SItem> m_aItems;
     HFONT m_hFont = nullptr;
+    CString m_strFace;
+    CString m_strTitle; // the caption its title bar shows
+    bool m_bTitleBar = false;
     SIZE m_baseUnits;
     HWND m_hPressed = nullptr;
     // The last press on a list's row, which a second press on the same row soon after makes a

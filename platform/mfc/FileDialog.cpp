@@ -37,6 +37,7 @@ SDialogTemplate MakeTemplate(bool bOpen, const CString& strKind)
 {
     SDialogTemplate dialog;
     dialog.strCaption = bOpen ? "Open" : "Save As";
+    dialog.bTitleBar = true;
     dialog.nPointSize = 8;
     dialog.strFace = "MS Sans Serif";
     const LONG nListTop = MARGIN + LINE_HEIGHT;

@@ -98,6 +98,7 @@ SDialogTemplate MakeMessageBoxTemplate(const SMessageBoxRequest& request)
     SDialogTemplate box;
     box.rcUnits = RECT{0, 0, nWidth, nButtonTop + BUTTON_HEIGHT + MARGIN};
     box.strCaption = request.strCaption;
+    box.bTitleBar = true;
     box.nPointSize = POINT_SIZE;
     box.strFace = FACE;
     SDialogControlTemplate label;

@@ -148,6 +148,11 @@ bool ParseStatement(const std::vector<SToken>& aTokens, SDialogTemplate& dialogT
         dialogTemplate.strCaption = aTokens[1].strText;
         return true;
     }
+    if (strWord == "titlebar" && aTokens.size() == 1)
+    {
+        dialogTemplate.bTitleBar = true;
+        return true;
+    }
     if (strWord == "font")
     {
         if (aTokens.size() != 3 || !ParseNumber(aTokens[1], 1, 72, dialogTemplate.nPointSize) || !aTokens[2].bQuoted ||

@@ -4,6 +4,8 @@
 // One statement per line; blank lines and lines starting with ';' are ignored:
 //   dialog <x> <y> <width> <height>     the dialog's rectangle in dialog units (required, first)
 //   caption "text"
+//   titlebar                            the caption shows in a title bar above the client area, as
+//                                       over a system dialog; a skinned dialog's picture has none
 //   font <points> "face"                required: dialog units come from the font
 //   control <kind> <id> <x> <y> <width> <height> ["text"] [flag...]
 // Kinds: static, push, default (the default push button), check, ownerbutton (drawn by the dialog),
@@ -46,6 +48,7 @@ struct SDialogTemplate
 {
     RECT rcUnits; // in dialog units
     std::string strCaption;
+    bool bTitleBar = false;
     int nPointSize = 0;
     std::string strFace;
     std::vector<SDialogControlTemplate> aControls;

@@ -117,8 +117,9 @@ HWND OverlayInputTarget(HWND hOwner, POINT* pAt)
     *pAt = POINT{};
     if (it == s_overlays.end() || it->second.empty())
         return hOwner;
-    *pAt = it->second.back().ptAt;
-    return it->second.back().hWnd;
+    const SWindowOverlay& top = it->second.back();
+    *pAt = POINT{top.ptAt.x, top.ptAt.y + top.nClientTop};
+    return top.hWnd;
 }
 
 HWND OverlayOwner(HWND hWnd)

@@ -24,6 +24,7 @@ struct SWindowOverlay
     int nWidth = 0;             // pixels
     int nHeight = 0;            // pixels
     POINT ptAt;                 // top left in the owner's client area
+    int nClientTop = 0;         // rows above the window's client area: a dialog's title bar
     bool bMenu = false;         // an open menu's picture, not a dialog
     bool bKeyed = false;        // pixels of OVERLAY_CLEAR show what lies beneath
 };
@@ -46,7 +47,8 @@ void ShowWindowOverlay(HWND hOwner, SWindowOverlay overlay);
 void RemoveWindowOverlay(HWND hOwner, HWND hWnd);
 /// Copies of hOwner's overlays, the bottom one first.
 std::vector<SWindowOverlay> GetWindowOverlays(HWND hOwner);
-/// Where input for hOwner goes: the topmost overlay's window (its position in pAt), else hOwner itself.
+/// Where input for hOwner goes: the topmost overlay's window (the position of its client area in
+/// pAt), else hOwner itself.
 HWND OverlayInputTarget(HWND hOwner, POINT* pAt);
 /// The window whose frames show hWnd as an overlay, null when it is shown nowhere.
 HWND OverlayOwner(HWND hWnd);

@@ -8,6 +8,7 @@
 #include "tests/app/TestProgramRun.h"
 
 #include "foundation/PngLoader.h"
+#include "platform/win32/DialogTemplate.h"
 #include "platform/win32/MenuBar.h"
 #include "platform/win32/Profile.h"
 
@@ -188,6 +189,57 @@ TEST_F(ProgramMenuTest, EachDialogOfTheMenuOpensOverTheGameAndClosesWithEscape)
     };
     RunRows(aRows);
     EXPECT_EQ(std::string::npos, m_run.Log().find("Command 32179")) << m_run.Log();
+}
+
+/// The pixels of a written window's rows [nTop, nBottom) between nLeft and nRight: those of the
+/// colour, and those far darker than it (the letters drawn on it).
+std::pair<int, int> ColourAndInkIn(const std::string& strPng, RECT rc, DWORD rgb)
+{
+    std::vector<DWORD> aPixels;
+    UINT nWidth = 0, nHeight = 0;
+    BYTE bAlpha = 0;
+    if (!LoadPngImage(strPng.c_str(), 0, aPixels, nWidth, nHeight, bAlpha) || rc.right > static_cast<LONG>(nWidth) ||
+        rc.bottom > static_cast<LONG>(nHeight) || rc.left < 0 || rc.top < 0)
+        return {-1, -1};
+    int nColour = 0, nInk = 0;
+    for (LONG y = rc.top; y < rc.bottom; ++y)
+        for (LONG x = rc.left; x < rc.right; ++x)
+        {
+            const DWORD pixel = aPixels[static_cast<std::size_t>(y) * nWidth + static_cast<std::size_t>(x)] >> 8;
+            nColour += pixel == rgb ? 1 : 0;
+            const auto sum = [](DWORD c) { return (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF); };
+            nInk += sum(pixel) * 2 < sum(rgb) ? 1 : 0;
+        }
+    return {nColour, nInk};
+}
+
+TEST_F(ProgramMenuTest, ThePhysicsDialogShowsItsCaptionInATitleBarAboveItsFieldsAndItsOkTakesAClick)
+{
+    // The physics dialog is a plain dialog of 230 x 200 dialog units in 8-point "MS Sans Serif",
+    // in the middle of the window; its OK lies at (60, 176), 50 x 16.
+    const SIZE base = DialogBaseUnits(8, "MS Sans Serif");
+    const RECT rcDialog = DialogUnitsToPixels(RECT{0, 0, 230, 200}, base);
+    const RECT rcOk = DialogUnitsToPixels(RECT{60, 176, 110, 192}, base);
+    const std::string strOk = std::to_string((rcOk.left + rcOk.right) / 2) + " " +
+                              std::to_string((rcOk.top + rcOk.bottom) / 2) + " in dialog\n";
+    const std::string strPng = Png("ProgramMenuPhysics.png");
+    RunRows(
+        {{"Physics",
+          EOpen::F10,
+          2,
+          32148,
+          'P',
+          0,
+          "seen Dialog 150: shown\nafter 300 png " + strPng + "\nafter 0 mouse move " + strOk +
+              "after 0 mouse down left " + strOk + "after 0 mouse up left " + strOk + "seen Dialog 150: ended with 1\n",
+          {"Dialog 150: ended with 1"}}});
+    // The title bar: brass, the caption's letters dark on it, in the rows right above the client
+    // area (the picture holds the menu bar's band above the window).
+    const LONG nLeft = (812 - rcDialog.right) / 2, nTop = (570 - rcDialog.bottom) / 2 + MENU_BAR_HEIGHT;
+    const auto [nBrass, nInk] =
+        ColourAndInkIn(strPng, RECT{nLeft, nTop - 16, nLeft + rcDialog.right, nTop - 2}, 0xC4AA68);
+    EXPECT_GT(nBrass, rcDialog.right * 14 * 6 / 10) << strPng;
+    EXPECT_GT(nInk, 30) << strPng;
 }
 
 TEST_F(ProgramMenuTest, TheSwitchesOfTheMenuChangeTheirSettingsAndShowTheirChecks)

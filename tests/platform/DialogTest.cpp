@@ -69,6 +69,7 @@ TEST(DialogTemplateTest, ParsesWhatTheTemplateSays)
     ASSERT_TRUE(ParseDialogTemplate(TEST_TEMPLATE, dialogTemplate, strError)) << strError;
     EXPECT_EQ((RECT{0, 0, 200, 120}), dialogTemplate.rcUnits);
     EXPECT_EQ("Options", dialogTemplate.strCaption);
+    EXPECT_FALSE(dialogTemplate.bTitleBar); // shown only when the template says so
     EXPECT_EQ(8, dialogTemplate.nPointSize);
     ASSERT_EQ(8u, dialogTemplate.aControls.size());
     const SDialogControlTemplate& check = dialogTemplate.aControls[2];
@@ -98,6 +99,7 @@ TEST(DialogTemplateTest, RefusesBrokenTemplates)
         {"dialog 0 0 10 10\nfont 8 \"Arial\"\ncontrol push 70000 0 0 1 1\n", "line 3: write a control as"},
         {"dialog 0 0 10 10\nfont 8 \"Arial\"\ncontrol push 1 0 0 1 1 \"Go\" sticky\n", "line 3: unknown control flag"},
         {"dialog 0 0 10 10\nmenu 5\n", "line 2: unknown statement"},
+        {"dialog 0 0 10 10\ntitlebar \"Go\"\n", "line 2: unknown statement"},
     };
     for (const SCase& c : aCases)
     {
