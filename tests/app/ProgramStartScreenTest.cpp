@@ -1,12 +1,16 @@
 // The real program's start screen, with the game's own libraries, driven by the input script:
 // clicks choose the game type and the kind of match and Play starts that game; Leave and Escape
-// end the program normally.
+// end the program normally. Its picture shows each button whole on the wall or the felt.
 #include "fixtures/ProgramRun.h"
 #include "tests/app/LinesInOrder.h"
 #include "tests/app/ProgramScripts.h"
 
+#include "foundation/PngLoader.h"
+#include "platform/win32/MenuBar.h"
 #include "platform/win32/Profile.h"
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -65,6 +69,82 @@ TEST(ProgramStartScreenTest, ClicksChooseTheGameAndTheMatchAndPlayStartsIt)
             EXPECT_EQ(c.nLevel2, IniInt(run, "Player level 2"));
         }
     }
+}
+
+/// A frame the script wrote: its pixels' red, green and blue, the frame's rows top first.
+class CWrittenFrame
+{
+public:
+    explicit CWrittenFrame(const std::string& strPng)
+    {
+        BYTE bAlpha = 0;
+        m_bRead = LoadPngImage(strPng.c_str(), 0, m_aPixels, m_nWidth, m_nHeight, bAlpha) != 0;
+    }
+    bool IsRead() const { return m_bRead; }
+    /// Red, green and blue of the pixel at (x, y) of the window's client area, under the menu bar's band.
+    std::array<int, 3> At(int x, int y) const
+    {
+        const DWORD rgba =
+            m_aPixels[static_cast<std::size_t>(y + MENU_BAR_HEIGHT) * m_nWidth + static_cast<std::size_t>(x)];
+        return {static_cast<int>(rgba >> 24), static_cast<int>(rgba >> 16 & 0xFF), static_cast<int>(rgba >> 8 & 0xFF)};
+    }
+
+private:
+    std::vector<DWORD> m_aPixels;
+    UINT m_nWidth = 0, m_nHeight = 0;
+    bool m_bRead = false;
+};
+
+int Difference(const std::array<int, 3>& a, const std::array<int, 3>& b)
+{
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+TEST(ProgramStartScreenTest, EachButtonShowsTheWallOrFeltRoundItsCornersTheRackClearsItsTitleAndTheLinkTheEdge)
+{
+    CStartScreenRun run;
+    const std::string strIni = (run.Program() / "Vorn.ini").string();
+    WritePrivateProfileString("Settings", "FullScreen", "0", strIni.c_str());
+    WritePrivateProfileString("Settings", "GameType", "8", strIni.c_str());
+    const std::filesystem::path frames(VORN_TEST_OUTPUT_DIR);
+    std::filesystem::create_directories(frames);
+    const std::string strPng = (frames / "ProgramStartScreen.png").string();
+    // The screen lies at the window's top left, in a window of 812 by 570.
+    ASSERT_EQ(0, run.Run("dialog 1 png " + strPng + "\nafter 0 key press Escape\n")) << run.Log();
+    const CWrittenFrame frame(strPng);
+    ASSERT_TRUE(frame.IsRead()) << strPng;
+    // A button's picture is a rectangle: its corners round the rounded panel show what lies beside
+    // it, not a dark square.
+    const RECT aButtons[] = {
+        {56, 125, 251, 209},  {56, 222, 251, 306},  {56, 320, 251, 404},  {555, 125, 750, 209}, {555, 222, 750, 306},
+        {555, 320, 750, 404}, {66, 453, 244, 493},  {250, 453, 428, 493}, {435, 453, 613, 493}, {638, 451, 788, 497},
+        {402, 503, 542, 543}, {250, 503, 390, 543}, {25, 521, 185, 561},
+    };
+    for (const RECT& rc : aButtons)
+    {
+        SCOPED_TRACE(std::to_string(rc.left) + ", " + std::to_string(rc.top));
+        const int nCorners = Difference(frame.At(rc.left, rc.top), frame.At(rc.left - 1, rc.top)) +
+                             Difference(frame.At(rc.right - 1, rc.top), frame.At(rc.right, rc.top)) +
+                             Difference(frame.At(rc.left, rc.bottom - 1), frame.At(rc.left - 1, rc.bottom - 1)) +
+                             Difference(frame.At(rc.right - 1, rc.bottom - 1), frame.At(rc.right, rc.bottom - 1));
+        EXPECT_LT(nCorners, 4 * 24) << strPng;
+    }
+    // The eight-ball rack's last row ends above the picture's title: the rows between are felt.
+    constexpr POINT PICTURE_AT{304, 124};
+    int nNotFelt = 0;
+    for (int y = PICTURE_AT.y + 163; y < PICTURE_AT.y + 178; ++y)
+        for (int x = PICTURE_AT.x + 40; x < PICTURE_AT.x + 170; ++x)
+        {
+            const std::array<int, 3> rgb = frame.At(x, y);
+            nNotFelt += rgb[1] > rgb[0] + 20 && rgb[1] > rgb[2] + 20 ? 0 : 1;
+        }
+    EXPECT_EQ(0, nNotFelt) << strPng;
+    // The club's page stands clear of the window's bottom edge: no brass of its frame in the last rows.
+    int nBrass = 0;
+    for (int y = 563; y < 570; ++y)
+        for (int x = 40; x < 170; ++x)
+            nBrass += frame.At(x, y)[0] > 120 ? 1 : 0;
+    EXPECT_EQ(0, nBrass) << strPng;
 }
 
 TEST(ProgramStartScreenTest, LeaveEscapeAndTheWindowsCloseEndTheProgramWithoutAGame)

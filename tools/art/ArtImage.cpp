@@ -42,6 +42,15 @@ void CArtImage::Paste(const CArtImage& other, int x, int y)
             Blend(x + i, y + j, other.At(i, j), 1.0f);
 }
 
+CArtImage CArtImage::Cut(int x, int y, int nWidth, int nHeight) const
+{
+    CArtImage out(nWidth, nHeight);
+    for (int j = 0; j < nHeight; ++j)
+        for (int i = 0; i < nWidth; ++i)
+            out.At(i, j) = At(x + i, y + j);
+    return out;
+}
+
 CArtImage CArtImage::Reduced(int nWidth, int nHeight) const
 {
     CArtImage out(nWidth, nHeight);

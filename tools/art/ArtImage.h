@@ -34,6 +34,8 @@ public:
     void Blend(int x, int y, const SArtColor& color, float fCoverage);
     /// Copies another picture with its top-left corner at (x, y), blended by its alpha.
     void Paste(const CArtImage& other, int x, int y);
+    /// The part of the picture of nWidth x nHeight at (x, y), which lies inside it.
+    CArtImage Cut(int x, int y, int nWidth, int nHeight) const;
     /// A copy scaled to the given size by averaging (box filter); for smaller sizes only.
     CArtImage Reduced(int nWidth, int nHeight) const;
 

@@ -59,11 +59,21 @@ CArtImage MessageBackground(const std::string& strTitle, const std::string& strB
     return Background(MESSAGE_W, MESSAGE_H, strTitle, strBody, 142);
 }
 
-/// A button's normal and pressed looks under their ids.
-void AddButton(std::vector<SNamedPicture>& out, int nNormal, int nPressed, const char* szLabel, int nWidth = BUTTON_W)
+/// Where a dialog places a button on its background, in the background's pixels.
+struct SButtonPlace
 {
-    out.push_back({std::to_string(nNormal), MakeButtonPicture(nWidth, BUTTON_H, szLabel, EButtonLook::Normal)});
-    out.push_back({std::to_string(nPressed), MakeButtonPicture(nWidth, BUTTON_H, szLabel, EButtonLook::Pressed)});
+    const CArtImage& background;
+    int x, y;
+};
+
+/// A button's normal and pressed looks under their ids, each over the part of its dialog's
+/// background that it covers there, which shows round its corners.
+void AddButton(std::vector<SNamedPicture>& out, const SButtonPlace& place, int nNormal, int nPressed,
+               const char* szLabel, int nWidth = BUTTON_W)
+{
+    const CArtImage backdrop = place.background.Cut(place.x, place.y, nWidth, BUTTON_H);
+    out.push_back({std::to_string(nNormal), MakeButtonPicture(backdrop, szLabel, EButtonLook::Normal)});
+    out.push_back({std::to_string(nPressed), MakeButtonPicture(backdrop, szLabel, EButtonLook::Pressed)});
 }
 
 void AddMessageDialogs(std::vector<SNamedPicture>& out)
@@ -83,18 +93,21 @@ void AddMessageDialogs(std::vector<SNamedPicture>& out)
                                      "End the match and give your opponent the win, quit at once, or go back to "
                                      "the table.",
                                      142)});
-    AddButton(out, 490, 489, "OK");
-    AddButton(out, 307, 306, "OK");
-    AddButton(out, 315, 314, "Yes");
-    AddButton(out, 317, 316, "No");
-    AddButton(out, 488, 487, "OK");
-    AddButton(out, 476, 475, "Yes");
-    AddButton(out, 474, 473, "No");
-    AddButton(out, 569, 570, "OK");
-    AddButton(out, 571, 572, "Close");
-    AddButton(out, 645, 646, "End match", EXIT_BUTTON_W);
-    AddButton(out, 649, 650, "Back", EXIT_BUTTON_W);
-    AddButton(out, 647, 648, "Quit now", EXIT_BUTTON_W);
+    // The buttons where the dialogs move them, or where their templates put them.
+    const CArtImage message = Felt(MESSAGE_W, MESSAGE_H), card = Felt(CARD_W, CARD_H), help = Felt(HELP_W, HELP_H),
+                    exit = Felt(EXIT_W, EXIT_H);
+    AddButton(out, {message, 64, 150}, 490, 489, "OK");
+    AddButton(out, {message, 133, 150}, 307, 306, "OK");
+    AddButton(out, {message, 64, 150}, 315, 314, "Yes");
+    AddButton(out, {message, 203, 150}, 317, 316, "No");
+    AddButton(out, {card, 256, 457}, 488, 487, "OK"); // the rules cards' close; the text box's OK too
+    AddButton(out, {message, 64, 150}, 476, 475, "Yes");
+    AddButton(out, {message, 202, 150}, 474, 473, "No");
+    AddButton(out, {help, 64, 210}, 569, 570, "OK");
+    AddButton(out, {help, 282, 210}, 571, 572, "Close");
+    AddButton(out, {exit, 24, 150}, 645, 646, "End match", EXIT_BUTTON_W);
+    AddButton(out, {exit, 306, 150}, 649, 650, "Back", EXIT_BUTTON_W);
+    AddButton(out, {exit, 165, 150}, 647, 648, "Quit now", EXIT_BUTTON_W);
 }
 
 /// The rules card of each game type, shown by the game-type command.
@@ -144,18 +157,19 @@ void Caption(CArtImage& image, const std::string& strText, int x, int y, int nWi
     DrawArtText(image, strText, x, y, nWidth, 18, SArtTextStyle{13, false, BODY_COLOR.Mix(TITLE_COLOR, 0.4f), true});
 }
 
-/// A lamp button of the options: dark when not chosen, lit brass when chosen.
-CArtImage Lamp(int nWidth, int nHeight, bool bOn)
+/// A lamp button of the options over its backdrop: dark when not chosen, lit brass when chosen.
+CArtImage Lamp(const CArtImage& backdrop, bool bOn)
 {
-    CArtImage image = MakeButtonPicture(nWidth, nHeight, "", bOn ? EButtonLook::Pressed : EButtonLook::Normal);
-    FillDisc(image, nWidth / 2.0, nHeight / 2.0, 7, bOn ? SArtColor::Hex(0x60E070) : SArtColor::Hex(0x303830));
+    CArtImage image = MakeButtonPicture(backdrop, "", bOn ? EButtonLook::Pressed : EButtonLook::Normal);
+    FillDisc(image, image.Width() / 2.0, image.Height() / 2.0, 7,
+             bOn ? SArtColor::Hex(0x60E070) : SArtColor::Hex(0x303830));
     return image;
 }
 
-/// An arrow button 16 pixels square, up or down, normal or pressed.
-CArtImage Arrow(bool bUp, bool bPressed)
+/// An arrow button 16 pixels square over its backdrop, up or down, normal or pressed.
+CArtImage Arrow(const CArtImage& backdrop, bool bUp, bool bPressed)
 {
-    CArtImage image(16, 16, SArtColor::Hex(0x101418));
+    CArtImage image = backdrop;
     FillRoundRect(image, 0.5, 0.5, 15.5, 15.5, 3.0, bPressed ? SArtColor::Hex(0xE2C26A) : SArtColor::Hex(0x24303C));
     const double aTip[3][2] = {{8, bUp ? 3.5 : 12.5}, {13, bUp ? 11.5 : 4.5}, {3, bUp ? 11.5 : 4.5}};
     FillPolygon(image, aTip, 3, bPressed ? SArtColor::Hex(0x1A1208) : BODY_COLOR);
@@ -184,26 +198,29 @@ void AddSetupDialog(std::vector<SNamedPicture>& out)
     Caption(image, "Schmoe", 299, 426, 80);
     Caption(image, "Shark", 393, 426, 80);
     out.push_back({"177", image});
-    out.push_back({"902", MakeButtonPicture(110, 40, "Full path", EButtonLook::Normal)});
-    out.push_back({"900", MakeButtonPicture(110, 40, "Short path", EButtonLook::Normal)});
-    out.push_back({"901", MakeButtonPicture(110, 40, "No path", EButtonLook::Normal)});
-    out.push_back({"711", Lamp(60, 28, false)});
-    out.push_back({"712", Lamp(60, 28, true)});
-    out.push_back({"713", MakeButtonPicture(80, 24, "Window", EButtonLook::Normal)});
-    out.push_back({"714", MakeButtonPicture(80, 24, "Full screen", EButtonLook::Pressed)});
-    out.push_back({"715", MakeButtonPicture(180, 40, "Overhead view", EButtonLook::Normal)});
-    out.push_back({"716", MakeButtonPicture(180, 40, "Overhead view", EButtonLook::Pressed)});
-    out.push_back({"717", MakeButtonPicture(180, 40, "Player's view", EButtonLook::Normal)});
-    out.push_back({"718", MakeButtonPicture(180, 40, "Player's view", EButtonLook::Pressed)});
+    // Each button over the background where the screen places it; the path buttons and the lamps
+    // stand in a row, where the background barely changes.
+    const auto Over = [&image](int x, int y, int w, int h) { return image.Cut(x, y, w, h); };
+    out.push_back({"902", MakeButtonPicture(Over(220, 371, 110, 40), "Full path", EButtonLook::Normal)});
+    out.push_back({"900", MakeButtonPicture(Over(220, 371, 110, 40), "Short path", EButtonLook::Normal)});
+    out.push_back({"901", MakeButtonPicture(Over(220, 371, 110, 40), "No path", EButtonLook::Normal)});
+    out.push_back({"711", Lamp(Over(309, 446, 60, 28), false)});
+    out.push_back({"712", Lamp(Over(309, 446, 60, 28), true)});
+    out.push_back({"713", MakeButtonPicture(Over(189, 219, 80, 24), "Window", EButtonLook::Normal)});
+    out.push_back({"714", MakeButtonPicture(Over(189, 219, 80, 24), "Full screen", EButtonLook::Pressed)});
+    out.push_back({"715", MakeButtonPicture(Over(83, 95, 180, 40), "Overhead view", EButtonLook::Normal)});
+    out.push_back({"716", MakeButtonPicture(Over(83, 95, 180, 40), "Overhead view", EButtonLook::Pressed)});
+    out.push_back({"717", MakeButtonPicture(Over(287, 95, 180, 40), "Player's view", EButtonLook::Normal)});
+    out.push_back({"718", MakeButtonPicture(Over(287, 95, 180, 40), "Player's view", EButtonLook::Pressed)});
     CArtImage marker(18, 21, SArtColor::Hex(0x0C1A10));
     FillRoundRect(marker, 0, 0, 18, 21, 3.0, SArtColor::Hex(0xE2C26A));
     FillRoundRect(marker, 4, 4, 14, 17, 2.0, SArtColor::Hex(0x60E070));
     out.push_back({"719", marker});
-    out.push_back({"906", Arrow(true, false)});
-    out.push_back({"905", Arrow(true, true)});
-    out.push_back({"904", Arrow(false, false)});
-    out.push_back({"903", Arrow(false, true)});
-    AddButton(out, 423, 422, "OK", 120);
+    out.push_back({"906", Arrow(Over(338, 309, 16, 16), true, false)});
+    out.push_back({"905", Arrow(Over(338, 309, 16, 16), true, true)});
+    out.push_back({"904", Arrow(Over(338, 325, 16, 16), false, false)});
+    out.push_back({"903", Arrow(Over(338, 325, 16, 16), false, true)});
+    AddButton(out, {image, 212, 516}, 423, 422, "OK", 120);
 }
 /// The statistics dialog, 490 x 550: column heads and the ten row bands; the page pictures name the
 /// game type of each page; the arrows turn the pages.
@@ -230,7 +247,7 @@ void AddStatisticsDialog(std::vector<SNamedPicture>& out)
                  {943, "Straight pool"}, {942, "Pyramid"},    {941, "American"}};
     for (const auto& page : pages)
     {
-        CArtImage picture(260, 44, SArtColor::Hex(0x101418));
+        CArtImage picture = image.Cut(114, 15, 260, 44); // where the dialog places it
         FillRoundRect(picture, 0.5, 0.5, 259.5, 43.5, 8.0, SArtColor::Hex(0x1C2630));
         StrokeRoundRect(picture, 0.5, 0.5, 259.5, 43.5, 8.0, 1.8, BRASS);
         DrawArtText(picture, page.szTitle, 0, 0, 260, 44, SArtTextStyle{22, true, TITLE_COLOR, true});
@@ -239,7 +256,7 @@ void AddStatisticsDialog(std::vector<SNamedPicture>& out)
     for (const bool bNext : {true, false})
         for (const bool bPressed : {false, true})
         {
-            CArtImage arrow(30, 36, SArtColor::Hex(0x101418));
+            CArtImage arrow = image.Cut(bNext ? 378 : 81, 19, 30, 36);
             FillRoundRect(arrow, 0.5, 0.5, 29.5, 35.5, 6.0,
                           bPressed ? SArtColor::Hex(0xE2C26A) : SArtColor::Hex(0x24303C));
             const double aTip[3][2] = {{bNext ? 22.0 : 8.0, 18}, {bNext ? 9.0 : 21.0, 8}, {bNext ? 9.0 : 21.0, 28}};
@@ -247,7 +264,7 @@ void AddStatisticsDialog(std::vector<SNamedPicture>& out)
             const int nId = bNext ? (bPressed ? 948 : 947) : (bPressed ? 946 : 944);
             out.push_back({std::to_string(nId), arrow});
         }
-    AddButton(out, 936, 935, "Close", 120);
+    AddButton(out, {image, 184, 505}, 936, 935, "Close", 120);
 }
 /// The saved-games dialog, 420 x 400: its two titles, the list's heading, OK and Cancel.
 void AddSavedGamesDialog(std::vector<SNamedPicture>& out)
@@ -259,7 +276,7 @@ void AddSavedGamesDialog(std::vector<SNamedPicture>& out)
     out.push_back({"627", image});
     for (const auto& [nId, szTitle] : {std::pair{624, "Save the game"}, std::pair{625, "Load a game"}})
     {
-        CArtImage title(260, 44, SArtColor::Hex(0x101418));
+        CArtImage title = image.Cut(80, 14, 260, 44); // where the dialog places it
         FillRoundRect(title, 0.5, 0.5, 259.5, 43.5, 8.0, SArtColor::Hex(0x1C2630));
         StrokeRoundRect(title, 0.5, 0.5, 259.5, 43.5, 8.0, 1.8, BRASS);
         DrawArtText(title, szTitle, 0, 0, 260, 44, SArtTextStyle{22, true, TITLE_COLOR, true});
@@ -268,8 +285,8 @@ void AddSavedGamesDialog(std::vector<SNamedPicture>& out)
     CArtImage heading(340, 22, SArtColor::Hex(0x1C2630));
     DrawArtText(heading, "Saved games", 4, 0, 332, 22, SArtTextStyle{15, true, BODY_COLOR, false});
     out.push_back({"626", heading});
-    AddButton(out, 623, 622, "OK", 120);
-    AddButton(out, 621, 620, "Cancel", 120);
+    AddButton(out, {image, 80, 340}, 623, 622, "OK", 120);
+    AddButton(out, {image, 220, 340}, 621, 620, "Cancel", 120);
 }
 } // namespace
 

@@ -17,10 +17,12 @@ using ELook = EButtonLook;
 const SArtColor TEXT_COLOR = SArtColor::Hex(0xF2EEE2);
 const SArtColor BRASS = SArtColor::Hex(0xC8A24E);
 
-/// A button: a rounded glass panel with a brass trim and its label.
-CArtImage Button(int nWidth, int nHeight, const std::string& strLabel, ELook eLook)
+/// A button: a rounded glass panel with a brass trim and its label, over its backdrop (what lies
+/// under the button where it is placed, of its size), which shows round the panel's corners.
+CArtImage Button(const CArtImage& backdrop, const std::string& strLabel, ELook eLook)
 {
-    CArtImage image(nWidth, nHeight, SArtColor::Hex(0x101418));
+    CArtImage image = backdrop;
+    const int nWidth = image.Width(), nHeight = image.Height();
     const double r = nHeight * 0.3;
     const SArtColor top = eLook == ELook::Pressed ? SArtColor::Hex(0xE2C26A)
                           : eLook == ELook::Hot   ? SArtColor::Hex(0x3A4E62)
@@ -56,7 +58,8 @@ CArtImage GamePicture(const std::vector<int>& balls, int nRows, const std::strin
             image.At(x, y) = image.At(x, y).Scaled(static_cast<float>(1.15 - 0.5 * d * d));
         }
     const SBallSet& set = StandardBallSet();
-    const double r = 14.0, cx = W / 2.0, cy = 70.0;
+    // The rack's last row ends above the title.
+    const double r = 14.0, cx = W / 2.0, cy = 46.0;
     std::size_t k = 0;
     for (int row = 0; row < nRows && k < balls.size(); ++row)
         for (int i = 0; i <= row && k < balls.size(); ++i, ++k)
@@ -174,12 +177,44 @@ CArtImage StartBackground()
     return image;
 }
 
-void AddLooks(std::vector<SNamedPicture>& out, int nNormal, int nPressed, int nHot, int w, int h, const char* szLabel)
+/// A button's looks (hot 0: none), the place its dialog gives it and its size.
+struct SPlacedButton
 {
-    out.push_back({std::to_string(nNormal), Button(w, h, szLabel, ELook::Normal)});
-    out.push_back({std::to_string(nPressed), Button(w, h, szLabel, ELook::Pressed)});
-    if (nHot != 0)
-        out.push_back({std::to_string(nHot), Button(w, h, szLabel, ELook::Hot)});
+    int nNormal, nPressed, nHot;
+    int x, y, w, h;
+    const char* szLabel;
+};
+
+/// The start screen's buttons where the screen places them, so that each picture carries the
+/// background round its corners.
+constexpr SPlacedButton START_BUTTONS[] = {
+    {804, 805, 806, 66, 453, 178, 40, "Practice"},
+    {812, 813, 814, 250, 453, 178, 40, "Against the computer"},
+    {808, 809, 810, 435, 453, 178, 40, "Two players"},
+    {826, 825, 0, 638, 451, 150, 46, "Play"},
+    {816, 819, 0, 402, 503, 140, 40, "Leave"},
+    {822, 823, 0, 250, 503, 140, 40, "Options"},
+    {835, 832, 0, 187, 503, 120, 40, "Resume"},
+    {949, 950, 0, 289, 516, 140, 40, "Statistics"},
+    {846, 847, 0, 676, 503, 124, 40, "More games"},
+    {842, 843, 0, 570, 502, 100, 32, "Help"},
+    {800, 802, 0, 25, 521, 160, 40, "The club's page"}, // clear of the window's bottom edge at 570
+    // The game types: base normal, base + 1 selected, base + 2 pressed.
+    {850, 851, 852, 56, 222, 195, 84, "Straight pool"},
+    {854, 855, 856, 555, 320, 195, 84, "American"},
+    {858, 859, 860, 56, 125, 195, 84, "Eight ball"},
+    {862, 863, 864, 555, 222, 195, 84, "Nine ball"},
+    {866, 867, 868, 56, 320, 195, 84, "Pyramid"},
+    {870, 871, 872, 555, 125, 195, 84, "Three ball"},
+};
+
+void AddLooks(std::vector<SNamedPicture>& out, const CArtImage& background, const SPlacedButton& b)
+{
+    const CArtImage backdrop = background.Cut(b.x, b.y, b.w, b.h);
+    out.push_back({std::to_string(b.nNormal), Button(backdrop, b.szLabel, ELook::Normal)});
+    out.push_back({std::to_string(b.nPressed), Button(backdrop, b.szLabel, ELook::Pressed)});
+    if (b.nHot != 0)
+        out.push_back({std::to_string(b.nHot), Button(backdrop, b.szLabel, ELook::Hot)});
 }
 
 // --- cursors and icon -------------------------------------------------------------------------
@@ -302,33 +337,12 @@ std::vector<SNamedPicture> MakeUiPictures()
     std::vector<SNamedPicture> out;
     out.push_back({"180", MakeSplashPicture()});
     out.push_back({"268", HelpBackground()});
-    out.push_back({"166", StartBackground()});
-    AddLooks(out, 338, 339, 0, 120, 36, "Open help"); // the help dialog's one button opens the page
-    // The start dialog: match kinds with three looks (normal, selected, hot), the others two.
-    AddLooks(out, 804, 805, 806, 178, 40, "Practice");
-    AddLooks(out, 812, 813, 814, 178, 40, "Against the computer");
-    AddLooks(out, 808, 809, 810, 178, 40, "Two players");
-    AddLooks(out, 826, 825, 0, 150, 46, "Play");
-    AddLooks(out, 816, 819, 0, 140, 40, "Leave");
-    AddLooks(out, 822, 823, 0, 140, 40, "Options");
-    AddLooks(out, 835, 832, 0, 120, 40, "Resume");
-    AddLooks(out, 949, 950, 0, 140, 40, "Statistics");
-    AddLooks(out, 846, 847, 0, 124, 40, "More games");
-    AddLooks(out, 842, 843, 0, 100, 32, "Help");
-    AddLooks(out, 800, 802, 0, 160, 48, "The club's page");
-    // The game-type buttons: base normal, base + 1 selected, base + 2 pressed.
-    const struct
-    {
-        int nBase;
-        const char* szName;
-    } types[] = {{850, "Straight pool"}, {854, "American"}, {858, "Eight ball"},
-                 {862, "Nine ball"},     {866, "Pyramid"},  {870, "Three ball"}};
-    for (const auto& t : types)
-    {
-        out.push_back({std::to_string(t.nBase), Button(195, 84, t.szName, ELook::Normal)});
-        out.push_back({std::to_string(t.nBase + 1), Button(195, 84, t.szName, ELook::Pressed)});
-        out.push_back({std::to_string(t.nBase + 2), Button(195, 84, t.szName, ELook::Hot)});
-    }
+    const CArtImage start = StartBackground();
+    out.push_back({"166", start});
+    for (const SPlacedButton& b : START_BUTTONS)
+        AddLooks(out, start, b);
+    // The help dialog's one button opens the page; its template places it at (135, 295).
+    AddLooks(out, HelpBackground(), SPlacedButton{338, 339, 0, 135, 295, 120, 36, "Open help"});
     out.push_back({"629", GamePicture({1, 9, 2, 10, 8, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15}, 5, "Straight pool")});
     out.push_back({"594", GamePicture({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 5, "American")});
     out.push_back({"383", GamePicture({1, 9, 2, 10, 8, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15}, 5, "Eight ball")});
@@ -362,5 +376,10 @@ std::vector<SNamedFile> MakeDesktopIcons()
 
 CArtImage MakeButtonPicture(int nWidth, int nHeight, const std::string& strLabel, EButtonLook eLook)
 {
-    return Button(nWidth, nHeight, strLabel, eLook);
+    return Button(CArtImage(nWidth, nHeight, SArtColor::Hex(0x101418)), strLabel, eLook);
+}
+
+CArtImage MakeButtonPicture(const CArtImage& backdrop, const std::string& strLabel, EButtonLook eLook)
+{
+    return Button(backdrop, strLabel, eLook);
 }

@@ -16,8 +16,11 @@ enum class EButtonLook
     Pressed,
 };
 
-/// A button: a rounded glass panel with a brass trim and its label, in one of its looks.
+/// A button: a rounded glass panel with a brass trim and its label, in one of its looks, on dark glass.
 CArtImage MakeButtonPicture(int nWidth, int nHeight, const std::string& strLabel, EButtonLook eLook);
+/// The same of the backdrop's size, over the backdrop: what lies under the button where its dialog
+/// places it, which shows round the panel's rounded corners.
+CArtImage MakeButtonPicture(const CArtImage& backdrop, const std::string& strLabel, EButtonLook eLook);
 
 /// The splash picture (resource 180), 640 by 480.
 CArtImage MakeSplashPicture();
