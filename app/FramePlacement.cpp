@@ -266,3 +266,8 @@ bool CMainFrame::DropBall()
 void CMainFrame::CancelBallDrag() { Placement().Cancel(); }
 
 int CMainFrame::HighlightBall() { return Placement().Highlight(); }
+
+bool CMainFrame::GetLiftedBall(int& nBall, CVector3& vCentre) const
+{
+    return m_pPlacement != nullptr && m_pPlacement->GetLiftedBall(nBall, vCentre);
+}

@@ -120,7 +120,7 @@ CTableMap SceneTableMap()
 class CFrameCueScene : public ICueScene
 {
 public:
-    explicit CFrameCueScene(CGameFlow& flow) : m_Flow(flow), m_Map(SceneTableMap()) {}
+    CFrameCueScene(const CMainFrame& frame, CGameFlow& flow) : m_Frame(frame), m_Flow(flow), m_Map(SceneTableMap()) {}
 
     SCueAim GetCueAim() const override
     {
@@ -157,7 +157,13 @@ public:
     }
     bool GetCueBallCentre(CVector3& v) const override
     {
-        return m_Flow.HasCueBall() && m_Flow.GetBallScenePosition(GetCueBallNumber(), v);
+        if (!m_Flow.HasCueBall())
+            return false;
+        // A cue ball taken up in hand is where it is drawn, above its place on the cloth.
+        const int nCueBall = GetCueBallNumber();
+        if (int nLifted = -1; m_Frame.GetLiftedBall(nLifted, v) && nLifted == nCueBall)
+            return true;
+        return m_Flow.GetBallScenePosition(nCueBall, v);
     }
     float GetCueThickness() const override { return CUE_THICKNESS; }
     float GetCueLength() const override { return CUE_LENGTH; }
@@ -202,6 +208,7 @@ public:
     }
 
 private:
+    const CMainFrame& m_Frame;
     CGameFlow& m_Flow;
     CTableMap m_Map;
     SCuePose m_Pose;
@@ -288,7 +295,7 @@ void CMainFrame::PlaceBallObjects()
     std::erase_if(balls, [](const SSceneBall& ball) { return g_BallEngineMain.FindBall(ball.nBall) == nullptr; });
     // A ball taken up is drawn where it is held, above the cloth.
     int nLifted = -1;
-    if (CVector3 vLifted; m_pPlacement != nullptr && m_pPlacement->GetLiftedBall(nLifted, vLifted))
+    if (CVector3 vLifted; GetLiftedBall(nLifted, vLifted))
         for (SSceneBall& ball : balls)
             if (ball.nBall == nLifted)
                 ball.vCentre = vLifted;
@@ -300,7 +307,7 @@ void CMainFrame::PlaceBallObjects()
 CFrameCueScene& CMainFrame::FrameCueScene()
 {
     if (!m_pCueScene)
-        m_pCueScene = std::make_shared<CFrameCueScene>(*m_pGameFlow);
+        m_pCueScene = std::make_shared<CFrameCueScene>(*this, *m_pGameFlow);
     return *m_pCueScene;
 }
 

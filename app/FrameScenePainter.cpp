@@ -113,8 +113,15 @@ void CMainFrame::DrawBallShadows()
     pDevice->GetRenderState(D3DRENDERSTATE_DESTBLEND, &dwDest);
     pDevice->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, FALSE);
     const CVector3 vEye = GetViewEye();
+    // A ball taken up casts the shadow it is held over (DrawGatheredBalls), not its own from the
+    // cloth below it: the two would lie side by side.
+    int nLifted = -1;
+    CVector3 vLifted;
+    GetLiftedBall(nLifted, vLifted);
     for (const SSceneBall& ball : m_aBallGroup)
     {
+        if (ball.nBall == nLifted)
+            continue;
         CBallSceneObject& object = m_pGameFlow->BallObjects().Get(ball.nBall);
         ApplyObjectMaterial(&object, ShadowLevel(ball.nBall), 1);
         // Nearer than the painter paints a ball, no shadow is drawn either.

@@ -565,6 +565,9 @@ public:
     bool DropBall() override;
     void CancelBallDrag() override;
     int HighlightBall() override;
+    /// The ball taken up and where it is held, above the cloth: it is drawn, and the cue stands,
+    /// there rather than where the engine has it. False when none is.
+    bool GetLiftedBall(int& nBall, CVector3& vCentre) const;
 
     // The table set and the links (FrameTable.cpp).
     /// The table's parts take the meshes the table set names for their kinds, from its library

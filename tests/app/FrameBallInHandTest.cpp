@@ -88,9 +88,13 @@ TEST_F(CFrameBallInHandTest, TheBallInHandIsCarriedLiftedWithItsShadowTheCameraA
         const POINT ptBall = ProjectPoint(vPainted);
         EXPECT_LE(std::abs(ptCursor.x - ptBall.x), 1);
         EXPECT_LE(std::abs(ptCursor.y - ptBall.y), 1);
+        // The cue stands behind the ball where it is drawn, its tip a radius and the pull-back away.
+        CVector3 vTip;
+        if (const CSceneObject* pCue = CSceneObject::FindSceneObjectByKind(0x2); pCue != nullptr)
+            pCue->GetPosition(nullptr, vTip);
+        EXPECT_NEAR((vTip - vPainted).Length(), R + flow.Cue().fPullBack, 1e-2f) << "the cue at the lifted ball";
         // Its shadow darkens the cloth under it: darker than the cloth a hand's width aside, and
-        // where the lifted ball is drawn the ball is. The cue's tip lies at the ball's place on
-        // the cloth, so the shadow is looked at half a radius beside it.
+        // where the lifted ball is drawn the ball is.
         const POINT ptUnder = ProjectPoint(CVector3(vOnCloth.x + 0.5f * R, SCENE_BED_HEIGHT, vOnCloth.z));
         const POINT ptAside = ProjectPoint(CVector3(vOnCloth.x + 6.0f * R, SCENE_BED_HEIGHT, vOnCloth.z));
         EXPECT_GT(std::abs(ptUnder.y - ptBall.y), 4) << "lifted on the screen too";

@@ -3,9 +3,13 @@
 // and keyboard's take (the pointer's warps and confinement, its movement past the screen's edge,
 // the accelerators and the menu bar). The game's own program folder, in a window of 812 x 570.
 #include "fixtures/RealWindow.h"
+#include "fixtures/WaitFor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -63,6 +67,51 @@ std::string LogBetween(const std::string& strLog, const std::string& strFrom, co
         return {};
     const std::size_t nTo = strLog.find(strTo, nFrom + strFrom.size());
     return strLog.substr(nFrom, nTo == std::string::npos ? std::string::npos : nTo - nFrom);
+}
+
+/// Whether a pixel is of the ball's white: bright and without a colour.
+bool IsBallWhite(std::uint32_t p)
+{
+    const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF), b = static_cast<int>(p & 0xFF);
+    return std::min({r, g, b}) > 120 && std::max({r, g, b}) - std::min({r, g, b}) < 40;
+}
+
+/// Whether a pixel is of the cloth: green well above red and blue.
+bool IsCloth(std::uint32_t p)
+{
+    const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF), b = static_cast<int>(p & 0xFF);
+    return g > r + 40 && g > b + 40;
+}
+
+/// The row below the longest white run of a column of the view: the foot of the ball drawn there
+/// (the diamonds and the balls' numbers are much smaller). -1 when the column has no white.
+int BelowLongestWhite(const CScreenPicture& picture, int x, int nTop, int nBottom)
+{
+    int nBest = 0, nBelow = -1, nRun = 0;
+    for (int y = nTop; y < nBottom; ++y)
+    {
+        nRun = IsBallWhite(picture.aPixels[static_cast<std::size_t>(y * picture.nWidth + x)]) ? nRun + 1 : 0;
+        if (nRun > nBest)
+        {
+            nBest = nRun;
+            nBelow = y + 1;
+        }
+    }
+    return nBelow;
+}
+
+/// Whether the ball drawn in a column of the view is held above the cloth: its shadow lies on the
+/// cloth well below its foot, seen beside the column (the cue may stand in it).
+bool ShowsBallLifted(const CScreenPicture& picture, int x, int nTop, int nBottom)
+{
+    const int nFoot = BelowLongestWhite(picture, x, nTop, nBottom);
+    if (nFoot < 0)
+        return false;
+    for (int y = nFoot + 15; y < std::min(nBottom, nFoot + 150); ++y)
+        if (const std::uint32_t p = picture.aPixels[static_cast<std::size_t>(y * picture.nWidth + x + 10)];
+            IsCloth(p) && (p >> 8 & 0xFF) < 120)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -149,6 +198,44 @@ TEST_F(RealWindowHandsTest, TheBallInHandFollowsTheMouseAndIsSetDownWhereItIsLef
     ASSERT_TRUE(run.Click());
     ASSERT_TRUE(run.WaitForLog(SET_DOWN, 2)) << run.Log();
     EXPECT_GT(Distance(LastSetDown(run), atBreak), MOVED) << run.LastLine(SET_DOWN);
+}
+
+// The cue stood behind the cue ball's place on the cloth while the ball was drawn lifted above
+// it, so that after Esc had skipped the intro it pointed below the ball, and the ball cast its own
+// shadow beside the one under it.
+TEST_F(RealWindowHandsTest, TheCueStandsBehindTheLiftedBallWhenEscSkipsTheIntro)
+{
+    CRealWindowRun run(VORN_PROGRAM, VORN_GAME_DIR);
+    ASSERT_TRUE(run.Start({"FullScreen=0"})) << run.Log();
+    ASSERT_TRUE(run.Key("Return")); // Play
+    ASSERT_TRUE(run.WaitForLog("Intro: the lamps come on")) << run.Log();
+    ASSERT_TRUE(run.Key("Escape"));
+    ASSERT_TRUE(run.WaitForLog("Intro: finished")) << run.Log();
+    ASSERT_TRUE(run.WaitForLog(LIFTED)) << run.Log();
+    ASSERT_TRUE(run.WaitForLog(HELD)) << run.Log();
+    // The camera looks at the ball's place on the cloth: the ball is drawn in the view's middle
+    // column, held over its shadow, and the cue's tip stands just below it, pointing up the table.
+    int nLeft = 0, nTop = 0, nWidth = 0, nHeight = 0;
+    run.ViewRect(nLeft, nTop, nWidth, nHeight);
+    const int x = nLeft + nWidth / 2;
+    CScreenPicture picture;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            picture = run.Picture();
+            return picture.nWidth == nWidth && ShowsBallLifted(picture, x, nTop, nTop + nHeight);
+        }))
+        << "the screen never showed the ball lifted";
+    const int nFoot = BelowLongestWhite(picture, x, nTop, nTop + nHeight);
+    int nCloth = 0;
+    for (int y = nFoot + 1; y < nFoot + 6; ++y)
+        nCloth += IsCloth(picture.aPixels[static_cast<std::size_t>(y * picture.nWidth + x)]) ? 1 : 0;
+    EXPECT_EQ(0, nCloth) << "the cue stands right below the lifted ball, row " << nFoot;
+    if (HasFailure())
+    {
+        std::filesystem::create_directories(VORN_TEST_OUTPUT_DIR);
+        picture.WritePng(std::string(VORN_TEST_OUTPUT_DIR) + "/RealWindowLiftedBall.png");
+    }
 }
 
 // The pointer stopped at the edge of the view, or of the screen, and with it the mouse's counts:
