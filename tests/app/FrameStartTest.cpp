@@ -98,7 +98,7 @@ std::vector<std::string> ShownTexts(CTestClockScope& clock)
 // break's ball in hand, beside the hint to drag the ball.
 TEST_F(CFrameStartTest, AMatchGreetsThePlayerWhoBreaksAndThePersonFirstToAimIsToldOfTheMouseOnceARun)
 {
-    const std::string strHint = "Use the mouse to aim, and click to shoot.";
+    const std::string strHint = "Aim with the mouse; click, pull back and push forward to shoot.";
     struct SCase
     {
         const char* szName;

@@ -315,15 +315,21 @@ TEST_F(RealWindowHandsTest, ANewRackGivesTheBallInHandAndARackChosenWhileItIsHel
 }
 
 // "Use the mouse to aim, and click to shoot." showed across the ball in hand beside "Drag the cue
-// ball..."; the aim's hint stayed while the balls rolled, the computer played or the camera flew.
+// ball...", and at the first aim it told of a click that shoots beside the aim's hint of a click that
+// draws the cue back; the aim's hint stayed while the balls rolled, the computer played or the camera
+// flew.
 TEST_F(RealWindowHandsTest, EachHintShowsInItsModeAlone)
 {
     CRealWindowRun run(VORN_PROGRAM, VORN_GAME_DIR);
     ASSERT_NO_FATAL_FAILURE(StartAtTheBreak(run));
     EXPECT_NE(std::string::npos, run.LastLine("Hint:").find("Drag the cue ball")) << run.Log();
-    EXPECT_EQ(0, run.CountLog("Text: Use the mouse")) << "no aiming hint while the ball is in hand\n" << run.Log();
+    EXPECT_EQ(0, run.CountLog("Text: Aim with the mouse")) << "no aiming hint while the ball is in hand\n" << run.Log();
     ASSERT_NO_FATAL_FAILURE(SetDownAndAim(run));
-    ASSERT_TRUE(run.WaitForLog("Text: Use the mouse")) << "the first aim tells how to aim\n" << run.Log();
+    ASSERT_TRUE(run.WaitForLog("Text: Aim with the mouse")) << "the first aim tells how to aim\n" << run.Log();
+    // Both tell of the click that draws the cue back, none of a click that shoots.
+    EXPECT_NE(std::string::npos, run.LastLine("Hint:").find("Click to draw the cue back")) << run.Log();
+    EXPECT_NE(std::string::npos, run.LastLine("Text: Aim with the mouse").find("click, pull back and push forward"))
+        << run.Log();
     EXPECT_EQ(std::string::npos, LogBetween(run.Log(), SET_DOWN, AIMING).find("Hint: Move the mouse"))
         << "no aim's hint while the camera flies to the aim\n"
         << run.Log();

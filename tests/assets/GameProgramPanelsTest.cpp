@@ -324,7 +324,7 @@ TEST(GameProgramPanelsTest, TheFirstAimSaysToUseTheMouseUntilAClickAndAMatchWish
     EXPECT_LT(MessageInk(LoadFrame(strInHand)).nPixels, MESSAGE_LEAST_PIXELS) << "no aiming hint over the ball in hand";
     const SMessageInk hint = MessageInk(LoadFrame(strHint));
     EXPECT_GT(hint.nPixels, MESSAGE_LEAST_PIXELS);
-    EXPECT_GT(hint.nWidth, 250) << "\"Use the mouse to aim, and click to shoot.\" stands on one line";
+    EXPECT_GT(hint.nWidth, 250) << "the hint to use the mouse stands on one line";
     EXPECT_LT(MessageInk(LoadFrame(strClicked)).nPixels, MESSAGE_LEAST_PIXELS) << "the click took the hint away";
 
     const std::string strMatch = FramePath("ProgramGoodLuck.png");
