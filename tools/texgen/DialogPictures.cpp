@@ -44,13 +44,15 @@ CArtImage Felt(int nWidth, int nHeight)
 }
 
 /// A dialog's background: the title in brass at the top, the body text wrapped below it.
-CArtImage Background(int nWidth, int nHeight, const std::string& strTitle, const std::string& strBody, int nBodyBottom)
+CArtImage Background(int nWidth, int nHeight, const std::string& strTitle, const std::string& strBody, int nBodyBottom,
+                     int nBodySize = 15)
 {
     CArtImage image = Felt(nWidth, nHeight);
     DrawArtText(image, strTitle, 16, 12, nWidth - 32, 34, SArtTextStyle{22, true, TITLE_COLOR, true});
     StrokeRoundRect(image, 40, 48, nWidth - 40, 50, 1.0, 1.0, BRASS.Mix(SArtColor{0, 0, 0, 1}, 0.4f));
     if (!strBody.empty())
-        DrawArtText(image, strBody, 24, 58, nWidth - 48, nBodyBottom - 58, SArtTextStyle{15, false, BODY_COLOR, false});
+        DrawArtText(image, strBody, 24, 58, nWidth - 48, nBodyBottom - 58,
+                    SArtTextStyle{nBodySize, false, BODY_COLOR, false});
     return image;
 }
 
@@ -104,7 +106,6 @@ void AddMessageDialogs(std::vector<SNamedPicture>& out)
     AddButton(out, {message, 64, 150}, 476, 475, "Yes");
     AddButton(out, {message, 202, 150}, 474, 473, "No");
     AddButton(out, {help, 64, 210}, 569, 570, "OK");
-    AddButton(out, {help, 282, 210}, 571, 572, "Close");
     AddButton(out, {exit, 24, 150}, 645, 646, "End match", EXIT_BUTTON_W);
     AddButton(out, {exit, 306, 150}, 649, 650, "Back", EXIT_BUTTON_W);
     AddButton(out, {exit, 165, 150}, 647, 648, "Quit now", EXIT_BUTTON_W);
@@ -143,7 +144,7 @@ void AddRuleCards(std::vector<SNamedPicture>& out)
          "foul adds one more. The player with fewer strokes wins."},
     };
     for (const auto& card : cards)
-        out.push_back({std::to_string(card.nId), Background(CARD_W, CARD_H, card.szTitle, card.szRules, 440)});
+        out.push_back({std::to_string(card.nId), Background(CARD_W, CARD_H, card.szTitle, card.szRules, 440, 20)});
 }
 /// A label on a dialog's background: off-white, left-aligned in its box.
 void Label(CArtImage& image, const std::string& strText, int x, int y, int nWidth, int nHeight, int nSize = 16)
@@ -179,7 +180,9 @@ CArtImage Arrow(const CArtImage& backdrop, bool bUp, bool bPressed)
 /// The options screen, 550 x 555: the rows of choices with their labels, the three volume steps.
 void AddSetupDialog(std::vector<SNamedPicture>& out)
 {
-    CArtImage image = Background(550, 555, "Options", "", 0);
+    // The title ends just before the version label the screen places at (329, 8), on its line.
+    CArtImage image = Background(550, 555, "", "", 0);
+    DrawArtText(image, "Options", 120, 0, 300, 30, SArtTextStyle{22, true, TITLE_COLOR, true});
     Label(image, "Camera", 24, 70, 200, 20);
     Label(image, "Volume", 100, 219, 160, 21);
     for (const int x : {277, 306, 333})

@@ -341,8 +341,11 @@ std::vector<SNamedPicture> MakeUiPictures()
     out.push_back({"166", start});
     for (const SPlacedButton& b : START_BUTTONS)
         AddLooks(out, start, b);
-    // The help dialog's one button opens the page; its template places it at (135, 295).
-    AddLooks(out, HelpBackground(), SPlacedButton{338, 339, 0, 135, 295, 120, 36, "Open help"});
+    // The help dialog's buttons where its template places them: the one that opens the page, and
+    // Close, which the help question over a full-screen game shows too.
+    const CArtImage help = HelpBackground();
+    AddLooks(out, help, SPlacedButton{338, 339, 0, 135, 295, 120, 36, "Open help"});
+    AddLooks(out, help, SPlacedButton{571, 572, 0, 285, 298, 74, 30, "Close"});
     out.push_back({"629", GamePicture({1, 9, 2, 10, 8, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15}, 5, "Straight pool")});
     out.push_back({"594", GamePicture({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 5, "American")});
     out.push_back({"383", GamePicture({1, 9, 2, 10, 8, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15}, 5, "Eight ball")});
