@@ -13,6 +13,7 @@
 #include "platform/win32/Profile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -284,6 +285,55 @@ int RateInkIn(const std::string& strPng)
         nInk += (rgba >> 24 & 0xFF) > 240 && (rgba >> 16 & 0xFF) > 240 && (rgba >> 8 & 0xFF) < 16 ? 1 : 0;
     }
     return nInk;
+}
+
+/// The light pixels of the check column left of a menu row, by the point the log names for the row
+/// (its middle, in the window's client area, under the picture's band): the tick when it is checked.
+int TickInkIn(const std::string& strPng, const std::string& strLog, UINT nId)
+{
+    const std::string strLine = "Menu item " + std::to_string(nId) + " at ";
+    const std::size_t nAt = strLog.rfind(strLine);
+    std::vector<DWORD> aPixels;
+    UINT nWidth = 0, nHeight = 0;
+    BYTE bAlpha = 0;
+    if (nAt == std::string::npos || !LoadPngImage(strPng.c_str(), 0, aPixels, nWidth, nHeight, bAlpha))
+        return -1;
+    int x = 0, y = 0;
+    if (std::sscanf(strLog.c_str() + nAt + strLine.size(), "%d %d", &x, &y) != 2)
+        return -1;
+    y += MENU_BAR_HEIGHT;
+    int nInk = 0;
+    for (int j = std::max(0, y - 6); j < std::min<int>(static_cast<int>(nHeight), y + 7); ++j)
+        for (int i = std::max(0, x - 95); i < std::max(0, x - 75); ++i)
+        {
+            const DWORD rgba = aPixels[static_cast<std::size_t>(j) * nWidth + static_cast<std::size_t>(i)];
+            nInk += (rgba >> 24 & 0xFF) + (rgba >> 16 & 0xFF) + (rgba >> 8 & 0xFF) > 450 ? 1 : 0;
+        }
+    return nInk;
+}
+
+TEST_F(ProgramMenuTest, AShortPathChosenInTheOptionsIsTickedInTheViewMenuOfTheNextStart)
+{
+    Set("BallPath1", "1");
+    Set("ShortPath1", "0");
+    Set("HeadLine", "0");
+    // The first start: player 1's path button of the options screen, once: full path to short path.
+    const std::string strPath1 = "270 390 in dialog\n";
+    RunRows({{"Set-up",
+              EOpen::F10,
+              2,
+              32138,
+              'S',
+              0,
+              "seen Dialog 231: shown\nafter 0 mouse move " + strPath1 + "after 0 mouse down left " + strPath1 +
+                  "after 0 mouse up left " + strPath1 + "after 300 key press Escape\nseen Dialog 231: ended with 2\n",
+              {}}});
+    ASSERT_EQ(1, Get("ShortPath1"));
+    // The next start in the same folder: the View menu ticks Short path, not Head line.
+    const std::string strPng = Png("ProgramMenuShortPathAfterRestart.png");
+    RunRows({{"Head line", EOpen::F10, 1, 32156, 'H', 0, "", {}, "ProgramMenuShortPathAfterRestart.png"}});
+    EXPECT_GT(TickInkIn(strPng, m_run.Log(), 32171), 8) << strPng;
+    EXPECT_EQ(0, TickInkIn(strPng, m_run.Log(), 32156)) << strPng;
 }
 
 TEST_F(ProgramMenuTest, TheFrameRateOfTheViewMenuShowsTheCounterAtTheTopUntilChosenAgain)
