@@ -120,6 +120,20 @@ void CFramePlacement::Begin(int nBall, bool bBallInHand, bool bAnywhere)
     OutputDebugString(szLine);
 }
 
+void CFramePlacement::HandOver(int nFrom, int nTo)
+{
+    CVector3 v;
+    if (GetPickedBall() != nFrom || !Flow().GetBallScenePosition(nTo, v))
+        return;
+    v.y += LIFT_RADII * BALL_RADIUS;
+    m_ball.Take(nTo, v);
+    m_ball.SetPosition(v);
+    g_BallDragger.HandOver(&m_ball, PackUserValue(nTo, UserAnywhere(g_BallDragger.GetUserValue())));
+    char szLine[64];
+    std::snprintf(szLine, sizeof szLine, "Placement: ball %d lifted in place of ball %d\n", nTo, nFrom);
+    OutputDebugString(szLine);
+}
+
 void CFramePlacement::NoteSetDown() const
 {
     CVector3 v;
@@ -264,6 +278,8 @@ bool CMainFrame::DropBall()
 }
 
 void CMainFrame::CancelBallDrag() { Placement().Cancel(); }
+
+void CMainFrame::HandBallDrag(int nFrom, int nTo) { Placement().HandOver(nFrom, nTo); }
 
 int CMainFrame::HighlightBall() { return Placement().Highlight(); }
 

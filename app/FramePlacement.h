@@ -28,6 +28,8 @@ public:
     CFramePlacement& operator=(const CFramePlacement&) = delete;
 
     void Begin(int nBall, bool bBallInHand, bool bAnywhere);
+    /// A drag holding ball nFrom goes on with ball nTo, lifted where it lies.
+    void HandOver(int nFrom, int nTo);
     void Cancel();
     int Highlight();
     /// The ball being dragged; -1 while none is.

@@ -564,6 +564,7 @@ public:
     void DragBall(float dx, float dy) override;
     bool DropBall() override;
     void CancelBallDrag() override;
+    void HandBallDrag(int nFrom, int nTo) override;
     int HighlightBall() override;
     /// The ball taken up and where it is held, above the cloth: it is drawn, and the cue stands,
     /// there rather than where the engine has it. False when none is.

@@ -139,3 +139,15 @@ void CBallDragger::Cancel()
     Restore();
     m_bRefused = FALSE;
 }
+
+void CBallDragger::HandOver(IDragObject* pObject, int nUserValue)
+{
+    if (!m_bActive || pObject == nullptr)
+        return;
+    // The first object is left where the drag had it: it is no longer this drag's to put back.
+    m_pObject = pObject;
+    m_nUserValue = nUserValue;
+    m_bRefused = FALSE;
+    m_vSaved = pObject->GetPosition();
+    m_vScreen = m_pScene->ProjectToScreen(m_vSaved);
+}

@@ -11,6 +11,7 @@
 //   active                    Drop, refused          active + refused (beep); the next Begin
 //                                                    keeps the first saved position
 //   active or refused         Restore / Cancel       idle, object back at the saved position
+//   active or refused         HandOver(object)       active, the new object saved where it lies
 #pragma once
 
 #include "foundation/Vector3.h"
@@ -72,6 +73,9 @@ public:
     virtual void Restore();
     /// Restore, and forget a refused drop.
     virtual void Cancel();
+    /// A drag in progress goes on with another object and user value; a restore now puts that
+    /// object back where it lies. Nothing while idle.
+    virtual void HandOver(IDragObject* pObject, int nUserValue);
 
     void SetHeightFlag(int nFlag) { m_nHeightFlag = nFlag; }
     int GetUserValue() const { return m_nUserValue; }

@@ -35,7 +35,9 @@ void CGameFlow::SelectCueBall(int nAimCamera)
     m_bHasCueBall = (m_wOnTable & RefereeBallBit(n)) != 0 && m_Engine.FindBall(n) != nullptr;
     if (!m_bHasCueBall)
         return;
-    m_nCueBall = n;
+    // The cue ball in hand being carried is the ball to strike: a new one is carried on instead.
+    if (const int nOld = std::exchange(m_nCueBall, n); nOld != n && m_Host.IsBallDragging())
+        m_Host.HandBallDrag(nOld, n);
     m_Engine.SetCueBallNumber(n);
     // The camera comes to the ball, unless it is held at the top view.
     if (CVector3 vBall; nAimCamera != 0 && !HasGameFlag(gmKeepView) && GetBallScenePosition(n, vBall))

@@ -224,6 +224,13 @@ public:
     virtual bool DropBall() { return true; }
     /// The drag undone: the ball back where it was taken up. Nothing without a drag.
     virtual void CancelBallDrag() {}
+    /// A drag holding ball nFrom goes on with ball nTo, taken up where it lies; ball nFrom stays
+    /// where the drag left it. Nothing when the drag holds another ball, or none.
+    virtual void HandBallDrag(int nFrom, int nTo)
+    {
+        (void)nFrom;
+        (void)nTo;
+    }
     /// The ball under the cursor, highlighted; -1 when none.
     virtual int HighlightBall() { return -1; }
 

@@ -55,18 +55,9 @@ void WriteComputersPluginGame(const std::filesystem::path& file)
     for (const int n : {1, 2})
         referee.GetBallTable()->SetPocketedBefore(n, TRUE);
     KeepRefereeAfterBreak(save, referee);
-    save.m_Player1.GetNameRef() = "Ann";
-    save.m_Player2.GetNameRef() = "Bob";
     for (CPlayer* pPlayer : {&save.m_Player1, &save.m_Player2})
-    {
-        pPlayer->SetLocal();
-        pPlayer->SetLevel(9);
         pPlayer->SetGames(1);
-    }
-    save.m_nCurrentPlayer = 1;
-    save.m_nGameMode = modeAim;
-    save.m_Settings = SSavedSettings{0, 0, 0, TEST_GAME_TYPE, 1, 0, 0x336633, 0};
-    ASSERT_TRUE(save.Write()) << save.GetReason().Str();
+    ASSERT_TRUE(SeatAnnAndBobAndWrite(save, 9, modeAim, TEST_GAME_TYPE));
 }
 
 TEST(ProgramPluginGameTest, TwoComputersPlayTheModelPlugInsGameToTheMatchsEnd)

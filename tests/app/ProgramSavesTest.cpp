@@ -205,4 +205,58 @@ TEST(ProgramSavesTest, ShotCalledByClicksIsSavedAndLoadedThroughTheDialogByClick
     const auto [itFirst, itAgain] = std::mismatch(strFirst.begin(), strFirst.end(), strAgain.begin());
     EXPECT_TRUE(itFirst == strFirst.end()) << "the files differ from offset " << (itFirst - strFirst.begin());
 }
+/// Where the American game below has its cue ball and the ball it strikes (metres on the table).
+constexpr float CUE_X = 0.30f, CUE_Y = 0.90f;
+constexpr int STRUCK_BALL = 5;
+
+/// An American game at ball in hand, two people at the machine, Ann to play with ball 5 to strike
+/// (a ball chosen as American lets): the cue ball at (CUE_X, CUE_Y), the other balls in rows over
+/// the foot half.
+void WriteAmericanBallInHand(const std::filesystem::path& file)
+{
+    std::filesystem::create_directories(file.parent_path());
+    CSavedGame save(CString(file.string()));
+    for (int i = 1; i < 16; ++i)
+        save.m_apBalls[static_cast<std::size_t>(i)]->SetPosition(CVector3(
+            0.20f + 0.12f * static_cast<float>((i - 1) % 5), 1.40f + 0.15f * static_cast<float>((i - 1) / 5), 0.0f));
+    save.m_apBalls[0]->SetPosition(CVector3(CUE_X, CUE_Y, 0.0f));
+    CReferee referee;
+    referee.Init(GAME_AMERICAN);
+    referee.SetCueBall(STRUCK_BALL);
+    KeepRefereeAfterBreak(save, referee);
+    ASSERT_TRUE(SeatAnnAndBobAndWrite(save, 0, modeBallInHand, GAME_AMERICAN));
+}
+
+TEST(ProgramSavesTest, AGameLoadedWhileTheBallIsInHandCarriesOnWithItsOwnBallToStrike)
+{
+    // An eight-ball break with the cue ball taken up in hand; the American game loaded over it has
+    // ball 5 to strike at ball in hand. The drag goes on with ball 5, taken up where it lies, and
+    // the loaded game's cue ball stays where it was saved: set down and saved again, the game
+    // holds ball 0 at its place.
+    CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
+    const std::string strIni = (run.Program() / "Vorn.ini").string();
+    WritePrivateProfileString("Settings", "GameType", "8", strIni.c_str());
+    WritePrivateProfileString("Settings", "Player level 2", "0", strIni.c_str());
+    WritePrivateProfileString("Settings", "Competition Type", "1", strIni.c_str());
+    const std::filesystem::path saved = run.Program() / "Saved";
+    std::filesystem::remove_all(saved);
+    WriteAmericanBallInHand(saved / "American.sav");
+    const std::string strMoveAndSetDown = "frame +3 mouse move 460 330\nframe +3 mouse move 480 340\n"
+                                          "frame +3 mouse down left 480 340\nafter 0 mouse up left 480 340\n"
+                                          "seen set down at\n";
+    // The game is at rest as soon as the ball is taken up, and again once it is set down: each time
+    // the script may already have passed the line, so it looks back for it.
+    const std::string strAtRest = "seen Game: at rest, it can be saved or loaded\n";
+    ASSERT_EQ(0, run.Run("seen Placement: ball 0 lifted\n" + strAtRest + CtrlKeyInDialog("O") + "wait Game: resumed\n" +
+                         strMoveAndSetDown + strAtRest + CtrlKeyInDialog("S", "Again") + CLOSE_ONCE_SAVED))
+        << run.Log();
+    const std::string strLog = run.Log();
+    EXPECT_NE(std::string::npos, strLog.find("Placement: ball 5 lifted in place of ball 0")) << strLog;
+    EXPECT_NE(std::string::npos, strLog.find("Placement: ball 5 set down at")) << strLog;
+    CSavedGame again(CString((saved / "Again.sav").string()));
+    ASSERT_TRUE(again.Read()) << again.GetReason().Str();
+    const CVector3 vCue = *again.m_apBalls[0]->GetPosition();
+    EXPECT_NEAR(CUE_X, vCue.x, 1e-4f) << "the loaded game's cue ball is where it was saved";
+    EXPECT_NEAR(CUE_Y, vCue.y, 1e-4f);
+}
 } // namespace

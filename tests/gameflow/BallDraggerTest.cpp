@@ -150,3 +150,32 @@ TEST(BallDraggerTest, AClampedMoveSnapsTheCursorOntoTheObject)
     EXPECT_EQ(FALSE, dragger.IsActive());
     EXPECT_EQ(0, scene.m_nBeeps);
 }
+
+// A drag handed another object goes on with it: the first stays where the drag left it, the
+// second moves, and a cancel puts the second back where it lay when it was handed over.
+TEST(BallDraggerTest, ADragHandedAnotherObjectCarriesItAndPutsItBackWhereItLay)
+{
+    CFakeObject first, second;
+    first.m_v = CVector3(0.5f, 26.1f, 2.0f);
+    second.m_v = CVector3(4.0f, 26.1f, 1.0f);
+    CFakeScene scene;
+    CBallDragger dragger;
+    dragger.HandOver(&second, 7);
+    EXPECT_EQ(FALSE, dragger.IsActive()) << "idle: nothing to hand over";
+    dragger.Begin(&first, 3, nullptr, RefuseNegativeX, &scene, 0, 0, 0);
+    dragger.Drag(-2, 0); // x -1.5: a drop there is refused
+    dragger.Drop();
+    ASSERT_EQ(TRUE, dragger.IsRefused());
+    dragger.HandOver(&second, 7);
+    EXPECT_EQ(TRUE, dragger.IsActive());
+    EXPECT_EQ(FALSE, dragger.IsRefused());
+    EXPECT_EQ(7, dragger.GetUserValue());
+    ExpectNear(second.m_v, dragger.GetSavedPosition());
+    ExpectNear(CVector3(140, 60, 0), dragger.GetScreenPoint());
+    dragger.Drag(1, 0);
+    ExpectNear(CVector3(-1.5f, 26.1f, 2.0f), first.m_v);
+    ExpectNear(CVector3(5.0f, 26.1f, 1.0f), second.m_v);
+    dragger.Cancel();
+    ExpectNear(CVector3(4.0f, 26.1f, 1.0f), second.m_v);
+    ExpectNear(CVector3(-1.5f, 26.1f, 2.0f), first.m_v);
+}
