@@ -1,7 +1,7 @@
 // The planner's shot on the real frame, driven by the input script: in straight pool the plan made
 // for the next turn, the computer's own or the shot recommended to a person, becomes the call made,
-// and the pocket arrow stands over its pocket. After the computer's shot the camera comes to the
-// person's turn as "View Type" has it.
+// and the pocket arrow stands over its pocket; the computer's shot is judged by that call. After the
+// computer's shot the camera comes to the person's turn as "View Type" has it.
 #include "tests/app/ScriptedFrame.h"
 
 #include "app/MainFrame.h"
@@ -9,13 +9,19 @@
 #include "gameflow/CallShotState.h"
 #include "gameflow/GameFlow.h"
 #include "gameflow/GameMode.h"
+#include "platform/win32/DebugLog.h"
 #include "render/SceneObject.h"
+#include "simulation/Ball.h"
+#include "simulation/BallEngine.h"
 #include "simulation/CallRecord.h"
 #include "simulation/Referee.h"
 #include "simulation/RefereeTypes.h"
 #include "simulation/ShotInfo.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace
@@ -158,5 +164,117 @@ TEST_F(CFramePlannedShotTest, AfterTheComputersShotThePersonsCameraComesAsTheVie
                 EXPECT_NEAR(shotEnd.m_vCamera.x, flow.Cue().fAim, 1e-3f) << "the cue along the camera's look";
             });
     }
+}
+/// The person's cue ball in the middle of the table's foot half, with nothing on its line along
+/// the table; three object balls near three corners, each an easy shot for the computer.
+constexpr SPlacedBall CALLED_BALLS[] = {{0, 0.56f, 1.60f}, {5, 0.12f, 2.10f}, {9, 1.00f, 0.14f}, {12, 0.12f, 0.14f}};
+
+/// What the computer's first shot of the test below did.
+struct SComputersShot
+{
+    int nPlanned = -1; ///< the ball its plan called
+    int nPocket = -1;  ///< and the pocket
+    int nDropped = -1; ///< the ball that dropped in that pocket, -1 when none did
+    LONG nScored = 0;  ///< its points for the shot
+    WORD wOnTable = 0; ///< the balls on the table once the shot was judged
+};
+
+TEST_F(CFramePlannedShotTest, InStraightPoolTheComputersShotScoresOnlyWithTheBallItPlannedInThePocketItPlanned)
+{
+    // The person misses; the computer's plan for its turn is its call. Played as planned, the
+    // planned ball drops in the planned pocket and scores. Played again on the same table with the
+    // planned ball's number swapped with another's once the call is made, the ball that lies where
+    // the plan aims drops in that pocket just the same, but it is not the ball called: it scores
+    // nothing and is put back.
+    g_Settings.m_nGameType = GAME_14_1;
+    g_Settings.m_nRecommendedShot = 0;
+    std::vector<SComputersShot> shots;
+    for (const bool bSwapped : {false, true})
+    {
+        SCOPED_TRACE(bSwapped ? "the planned ball's number swapped" : "as planned");
+        CCursor cursor;
+        const SFrameStep steps[] = {
+            {"the cursor brought into the view", nullptr, cursor.MoveBy(0, 0), nullptr},
+            {"Enter strikes", nullptr, "key press Return",
+             [](CMainFrame&) { EXPECT_TRUE(HasGameFlag(gmShotRunning)) << "the shot runs"; }},
+        };
+        SComputersShot shot;
+        RunFrameSteps(
+            m_app.Folder().Path(), steps,
+            [](CMainFrame& f)
+            {
+                LayTable(f, CALLED_BALLS, true, modeAim);
+                CGameFlow& flow = f.GetGameFlow();
+                flow.GetReferee()->SetFlags(REF_BREAK_MADE);
+                flow.Player2().SetLevel(9);
+            },
+            [bSwapped, &shot](CMainFrame& f)
+            {
+                CGameFlow& flow = f.GetGameFlow();
+                for (int i = 0; i < 3000 && HasGameFlag(gmShotRunning); ++i)
+                {
+                    AdvanceTestClock(LIVE_FRAME_MS);
+                    ASSERT_TRUE(f.OnFrame());
+                }
+                ASSERT_FALSE(flow.IsPlayer1Current()) << "the miss passed the turn";
+                const CShotInfo plan = flow.ShotRecord();
+                ASSERT_TRUE(plan.HoldsShot()) << "the computer planned a shot";
+                shot.nPlanned = plan.GetCalledValue();
+                shot.nPocket = plan.m_nPocket;
+                ASSERT_EQ(shot.nPlanned, g_CallRecord.nBall) << "its plan is its call";
+                ASSERT_EQ(shot.nPocket, g_CallRecord.nPocket);
+                CBallEngine& engine = flow.Engine();
+                if (bSwapped)
+                {
+                    const int nOther = shot.nPlanned == 9 ? 12 : 9;
+                    CVector3 vPlanned, vOther;
+                    ASSERT_TRUE(engine.GetBallPosition(shot.nPlanned, vPlanned, nullptr));
+                    ASSERT_TRUE(engine.GetBallPosition(nOther, vOther, nullptr));
+                    engine.SetBallPosition(shot.nPlanned, vOther.x, vOther.y);
+                    engine.SetBallPosition(nOther, vPlanned.x, vPlanned.y);
+                }
+                // The computer's turn plays until its shot is judged; the log names each ball that drops.
+                std::mutex lock;
+                const struct SSinkScope
+                {
+                    ~SSinkScope() { SetDebugLogSink(nullptr); }
+                } sinkScope;
+                SetDebugLogSink(
+                    [&lock, &shot](const std::string& strLine)
+                    {
+                        int nBall = -1, nPocket = -1;
+                        const std::lock_guard guard(lock);
+                        if (shot.nDropped < 0 &&
+                            std::sscanf(strLine.c_str(), "Game: ball %d dropped into pocket %d", &nBall, &nPocket) ==
+                                2 &&
+                            nPocket == shot.nPocket)
+                            shot.nDropped = nBall;
+                    });
+                const LONG nBefore = flow.Player2().GetPoints();
+                bool bStruck = false;
+                for (int i = 0; i < 20000 && !(bStruck && !HasGameFlag(gmShotRunning)); ++i)
+                {
+                    AdvanceTestClock(LIVE_FRAME_MS);
+                    ASSERT_TRUE(f.OnFrame());
+                    bStruck = bStruck || HasGameFlag(gmShotRunning);
+                }
+                ASSERT_TRUE(bStruck && !HasGameFlag(gmShotRunning)) << "the computer's shot was judged";
+                shot.nScored = flow.Player2().GetPoints() - nBefore;
+                shot.wOnTable = flow.GetOnTableMask();
+            });
+        shots.push_back(shot);
+    }
+    ASSERT_EQ(2u, shots.size());
+    const SComputersShot& played = shots[0];
+    const SComputersShot& swapped = shots[1];
+    EXPECT_EQ(played.nPlanned, played.nDropped) << "the planned ball dropped in the planned pocket";
+    EXPECT_EQ(1, played.nScored);
+    EXPECT_EQ(0, played.wOnTable & (1u << played.nPlanned)) << "and stays down";
+    EXPECT_EQ(played.nPlanned, swapped.nPlanned) << "the same plan";
+    EXPECT_EQ(played.nPocket, swapped.nPocket);
+    ASSERT_GE(swapped.nDropped, 0) << "a ball dropped in the planned pocket";
+    EXPECT_NE(swapped.nPlanned, swapped.nDropped) << "not the ball called";
+    EXPECT_EQ(0, swapped.nScored);
+    EXPECT_NE(0, swapped.wOnTable & (1u << swapped.nDropped)) << "put back";
 }
 } // namespace
