@@ -7,6 +7,7 @@
 #include "tests/app/GlobalState.h"
 #include "tests/platform/EnvScope.h"
 
+#include "app/CommandRules.h"
 #include "app/MainFrame.h"
 #include "foundation/ErrorBox.h"
 #include "foundation/GameModeWord.h"
@@ -491,13 +492,14 @@ TEST_F(CHudFrameTest, TheLightLabelTheTimingTextAndAPluginsPanelsLieInTheirPlace
     EXPECT_FALSE(HasInk(paint(ESceneStep::GamePanels).Ink(LIGHT_INK)));
     g_LightSources.SetCurrent(0);
 
-    // A timing run: no text until the statistic has a sample of it, and none while the statistic is
-    // switched off; at five frames 20 ms apart it has one of 50 frames a second, and the text stands
-    // at the right under the top panel, in place of the frame rate.
+    // A timing run, which the restarted rack's tour starts (the game times no frame before): no
+    // text until the statistic has a sample of the run; at five frames 20 ms apart it has one of
+    // 50 frames a second, and the text stands at the right under the top panel, in place of the
+    // frame rate.
     {
         CTestClockScope clock(1000);
         CRunningStat& stat = g_FrameRateStat;
-        g_nGameMode = MODE_AIM | gmPresentation;
+        g_nGameMode = MODE_AIM;
         const auto fiveFrames = [&]
         {
             for (int i = 0; i < 4; ++i)
@@ -508,10 +510,10 @@ TEST_F(CHudFrameTest, TheLightLabelTheTimingTextAndAPluginsPanelsLieInTheirPlace
             clock.Advance(20);
             return paint(ESceneStep::FrameRate);
         };
-        stat.SetEnabled(0);
+        ASSERT_EQ(0, stat.IsEnabled()) << "the game times no frame of its own";
+        SendMessage(m_hWnd, WM_COMMAND, ID_RESTART_RACK, 0);
+        ASSERT_NE(0u, g_nGameMode & gmPresentation) << "the tour runs";
         EXPECT_FALSE(HasInk(paint(ESceneStep::FrameRate).Ink(TIMING_INK))) << "the run's first frame";
-        EXPECT_FALSE(HasInk(fiveFrames().Ink(TIMING_INK))) << "no sample while switched off";
-        stat.SetEnabled(1);
         const CPixels pixels = fiveFrames();
         EXPECT_DOUBLE_EQ(50.0, stat.GetAverage());
         EXPECT_DOUBLE_EQ(50.0, stat.GetMax());

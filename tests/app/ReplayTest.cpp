@@ -1,7 +1,7 @@
 // A replay request with nothing recorded: the table is left alone, the camera flies back to the
-// saved view on the test clock and the game goes on in the mode the replay was asked in, at once
-// without a view; on the object, and through the main frame's replay command on a started game,
-// which finishes a call being made first.
+// view the replay was asked from, which it never left, and the game goes on in the mode the replay
+// was asked in, at once without a view; on the object, and through the main frame's replay command
+// on a started game, which finishes a call being made first.
 #include "app/Replay.h"
 
 #include "tests/app/AppFolder.h"
@@ -42,13 +42,11 @@ struct SHost : IReplayHost
 };
 } // namespace
 
-TEST(Replay, FliesBackToTheSavedViewIntoTheModeItWasAskedIn)
+TEST(Replay, FliesBackToTheViewItWasAskedFromIntoTheModeItWasAskedIn)
 {
     CTestClockScope clock(5000);
     const DWORD dwSavedMode = g_nGameMode;
     g_Settings.m_nOverHeadView = 0;
-    CViewRecord saved;
-    saved.Set(90, 30, 60, 1, 26, 2, 0, 0, 0, 0, 0);
     struct SCase
     {
         const char* szName;
@@ -58,8 +56,8 @@ TEST(Replay, FliesBackToTheSavedViewIntoTheModeItWasAskedIn)
         int nNextMode; // the flight's end's, when there is a flight
     };
     const SCase aCases[] = {
-        {"aiming, back to the saved view", true, 0x20, REPLAY_FLIGHT_MODE, 0x20},
-        {"ball in hand, back to the saved view", true, 0x2000, REPLAY_FLIGHT_MODE, 0x2000},
+        {"aiming, back to the view it was asked from", true, 0x20, REPLAY_FLIGHT_MODE, 0x20},
+        {"ball in hand, back to the view it was asked from", true, 0x2000, REPLAY_FLIGHT_MODE, 0x2000},
         {"aiming, no saved view: aiming at once", false, 0x20, 0x20, 0},
         {"ball in hand, no saved view: in hand at once", false, 0x2000, 0x2000, 0},
     };
@@ -69,8 +67,9 @@ TEST(Replay, FliesBackToTheSavedViewIntoTheModeItWasAskedIn)
         g_nGameMode = 0x10000 | 0x80000 | gmSettingsPreview;
         SHost host;
         CReplay replay(&host);
+        // The view saved is the host's own at the request, as the replay command saves it.
         if (c.bSavedView)
-            replay.SetSavedView(saved);
+            replay.SetSavedView(host.GetCurrentView());
         replay.StartReplay(c.nAskedIn);
         EXPECT_FALSE(replay.IsActive());
         EXPECT_EQ(replay.Tick(), 0);
@@ -93,9 +92,11 @@ TEST(Replay, FliesBackToTheSavedViewIntoTheModeItWasAskedIn)
             g_FrameStopwatch.Tick();
             host.pFlight->Update(nullptr);
         }
+        // Nothing was played, so the flight back ends where the camera stood.
         EXPECT_TRUE(host.pFlight->IsDone());
-        EXPECT_FLOAT_EQ(host.pFlight->GetCurrentCamera().z, 60.0f);
-        EXPECT_FLOAT_EQ(host.pFlight->GetCurrentViewPoint().z, 2.0f);
+        const CViewRecord asked = host.GetCurrentView();
+        EXPECT_FLOAT_EQ(host.pFlight->GetCurrentCamera().z, asked.m_vCamera.z) << "the camera's distance";
+        EXPECT_LT((host.pFlight->GetCurrentViewPoint() - asked.m_vViewPoint).LengthSq(), 1e-6f);
     }
     g_nGameMode = dwSavedMode;
 }
