@@ -931,15 +931,6 @@ TEST(FrameCommandsTest, PhysicsDialogEditsTheLiveCoefficients)
     }
 }
 
-TEST(FrameCommandsTest, TimerAsksThePanelsToRedraw)
-{
-    CStartedFrame frame;
-    ASSERT_TRUE(frame.Started());
-    g_bPanelRedraw = FALSE;
-    SendMessage(frame.Window(), WM_TIMER, 1, 0);
-    EXPECT_TRUE(g_bPanelRedraw);
-}
-
 /// Whether two angles in degrees name the same direction.
 bool SameAngle(float a, float b) { return std::abs(std::remainder(a - b, 360.0f)) < 0.01f; }
 

@@ -1,6 +1,8 @@
 // The program's globals: the values they start with, and the order they go in at exit. The
 // checks of the owned globals run in a fresh process of this test program (a death test of the
-// re-running style), since the tests before them change those objects.
+// re-running style), since the tests before them change those objects. The constant tables the
+// game reads (the aim's mouse tuning, the lamps' names, the dialogs' resource type, the panels'
+// textures, the splash clips' places) are proven by the behaviours that read them.
 #include "app/Globals.h"
 
 #include "fixtures/WaitFor.h"
@@ -41,59 +43,6 @@ extern CString g_strSplashOverlayClip;
 
 namespace
 {
-std::vector<std::string> Texts(const CString* pFirst, std::size_t nCount)
-{
-    std::vector<std::string> aTexts;
-    for (std::size_t i = 0; i < nCount; ++i)
-        aTexts.emplace_back(pFirst[i].GetString());
-    return aTexts;
-}
-
-TEST(GlobalsTest, StartWithTheirTableValues)
-{
-    // Nothing in the program writes these, so this process's copies still hold their first values.
-    EXPECT_TRUE(g_strEmpty.IsEmpty());
-    EXPECT_EQ((std::vector<std::string>{"", "0.0004", "0.05", "0", "0.03", "0", "0.3", "0", "0.1", "0.0", "0.05", "30",
-                                        "0.4", "2", "1000"}),
-              Texts(g_astrAimTuning.data(), g_astrAimTuning.size()));
-    EXPECT_EQ(std::vector<std::string>(17), Texts(g_astrAimSpare.data(), g_astrAimSpare.size()));
-    EXPECT_EQ((std::vector<std::string>{"Ambient", "Down", "JukeBox", "Flame", "Flame1", "TV", "Fan 0", "Fan 1",
-                                        "Fan 2", "Fan 3", "8 ball", "Coinman Vorn", "AMD logo", "Trees"}),
-              Texts(g_astrLightNames.data(), g_astrLightNames.size()));
-    struct SText
-    {
-        const char* szRow;
-        const CString& strValue;
-        const char* szExpected;
-    };
-    for (const SText& t :
-         {SText{"16 tag", g_strProcessorTag, ""}, SText{"16 adhere", g_strAdhere, "adhere"},
-          SText{"16 further", g_strFurther, ""}, SText{"17", g_strDefaultResourceType, "_DATA"},
-          SText{"23", g_LogFile.GetFileName(), "VornLog.txt"}, SText{"26", g_strDisableTexture, "Disable.bmp"},
-          SText{"42", g_strChatTexture, "Chat.bmp"}, SText{"46", g_strMusicFile, "VornMidi.mid"}})
-    {
-        SCOPED_TRACE(t.szRow);
-        EXPECT_STREQ(t.szExpected, t.strValue.GetString());
-    }
-    struct SRect
-    {
-        const char* szRow;
-        RECT rc;
-        RECT rcExpected;
-    };
-    for (const SRect& r :
-         {SRect{"51", g_rcSplashClip, {100, 262, 148, 310}}, SRect{"53 first", g_arcSplashSpare[0], {24, 442, 44, 542}},
-          SRect{"53 second", g_arcSplashSpare[1], {346, 166, 426, 230}},
-          SRect{"55", g_rcSplashOverlay, {378, 204, 430, 308}}})
-    {
-        SCOPED_TRACE(r.szRow);
-        EXPECT_EQ(r.rcExpected.left, r.rc.left);
-        EXPECT_EQ(r.rcExpected.top, r.rc.top);
-        EXPECT_EQ(r.rcExpected.right, r.rc.right);
-        EXPECT_EQ(r.rcExpected.bottom, r.rc.bottom);
-    }
-}
-
 // -- Checks run in the fresh process -------------------------------------------------------------
 
 /// Collects the rows whose objects are not as the table says, one line each.

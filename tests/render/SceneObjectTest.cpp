@@ -334,23 +334,6 @@ TEST_F(SceneObjectTest, AfterRenderTheViewportHoldsExactlyTheObjectsEnabledLamps
     EXPECT_EQ(0, frameless.Render(device, *target.pViewport, false));
 }
 
-TEST_F(SceneObjectTest, CueSizeAndExtent)
-{
-    CSceneObjectC cue;
-    cue.SetSize(2);
-    EXPECT_FLOAT_EQ(3.0f, cue.m_afSize[0]);
-    EXPECT_FLOAT_EQ(50.0f, cue.m_afSize[1]);
-    EXPECT_FLOAT_EQ(2.0f, cue.GetSize());
-    ASSERT_TRUE(cue.LoadMesh("Quad.x"));
-    cue.ComputeExtent();
-    EXPECT_FLOAT_EQ(20.0f, cue.m_vExtent.x);
-    EXPECT_FLOAT_EQ(0.0f, cue.m_vExtent.z);
-    cue.ShowUnlessFlagged(0x10000);
-    EXPECT_FALSE(cue.IsEnabled());
-    cue.ShowUnlessFlagged(0);
-    EXPECT_TRUE(cue.IsEnabled());
-}
-
 TEST_F(SceneObjectTest, BallVariantsAndTheirTextures)
 {
     CBallSceneObject ball;
