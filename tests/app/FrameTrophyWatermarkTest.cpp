@@ -2,6 +2,7 @@
 // silver, stars for the gold, the plain mark otherwise, each picture found in the artwork.
 #include "tests/app/WholeFrame.h"
 
+#include "platform/win32/Clock.h"
 #include "render/SceneObject.h"
 #include "render/TextureManager.h"
 #include "render/XFile.h"
@@ -38,7 +39,9 @@ TEST(FrameTrophyWatermarkTest, TheWatermarkShowsLeavesForSilverStarsForGoldAndIt
 TEST(FrameTrophyWatermarkTest, ATrophysPictureShowsOnlyWhereTheMarksOwnPictureLetsIt)
 {
     // The pair in two texture stages: the mark's own picture multiplies the trophy's, so the
-    // trophy's leaves or stars change nothing beyond the pixels the mark alone lights.
+    // trophy's leaves or stars change nothing beyond the pixels the mark alone lights. The clock
+    // stands still, or the aiming aid's paths could appear between two of the frames compared.
+    const CTestClockScope clock(5000);
     CWholeFrame whole(32);
     ASSERT_TRUE(whole.FillTheScreen());
     CSceneObject* pMark = CSceneObject::FindSceneObjectByKind(KIND_WATERMARK);
