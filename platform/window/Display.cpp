@@ -46,6 +46,14 @@ namespace
 {
 thread_local bool t_bDisplayThread = false;
 
+/// The cursor's screen position from a point of the window's client area.
+void RecordCursor(HWND hWnd, int x, int y)
+{
+    POINT pt{x, y};
+    ClientToScreen(hWnd, &pt);
+    RecordCursorPos(pt.x, pt.y);
+}
+
 /// The refreshes a second of a screen that names none.
 constexpr int DEFAULT_REFRESH_HZ = 60;
 /// The longest a present waits for the display to take the frame before it: a display thread held up
@@ -261,8 +269,12 @@ private:
     /// Where the program put the cursor, in the screen's own coordinates of the window under it.
     std::optional<std::pair<HWND, POINT>> HeldPoint() const;
     /// A held mouse moves nothing on the screen: its movement goes to the input devices alone, and
-    /// its buttons act where the program put the cursor.
+    /// its buttons act where the program put the cursor, or on the menu bar when the pointer was
+    /// put there.
     bool HandleHeldMouse(SDL_Event& event, HWND hWnd);
+    /// The pointer's point over the window's menu bar band, in the window's screen coordinates;
+    /// none when the pointer is elsewhere or the window shows no band.
+    std::optional<POINT> PointerOverBand(HWND hWnd) const;
     void FreeCursors();
 
     std::mutex m_mutex;
@@ -709,6 +721,17 @@ bool CDisplay::HandleHeldMouse(SDL_Event& event, HWND hWnd)
     }
     if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
     {
+        // A held mouse's own movement keeps the pointer in the confinement, below the band: a pointer
+        // over the bar was put there (a pen, a touch screen, a pointer taken to a point), and its
+        // click is the bar's, not the game's. The cursor is where it was clicked, so that the pointer
+        // stays there once the open menu lets the mouse go.
+        if (const auto ptBand = PointerOverBand(hWnd); ptBand.has_value())
+        {
+            event.button.x = ptBand->x;
+            event.button.y = ptBand->y;
+            RecordCursor(hWnd, ptBand->x, ptBand->y - m_shown.at(hWnd).nBand);
+            return false;
+        }
         const auto held = HeldPoint();
         if (!held.has_value() || held->first != hWnd)
             return false;
@@ -716,6 +739,21 @@ bool CDisplay::HandleHeldMouse(SDL_Event& event, HWND hWnd)
         event.button.y = held->second.y;
     }
     return false;
+}
+
+std::optional<POINT> CDisplay::PointerOverBand(HWND hWnd) const
+{
+    const auto it = m_shown.find(hWnd);
+    if (it == m_shown.end() || it->second.pWindow == nullptr || it->second.nBand <= 0)
+        return std::nullopt;
+    int x = 0, y = 0, nLeft = 0, nTop = 0, nWidth = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(it->second.pWindow, &nLeft, &nTop);
+    SDL_GetWindowSize(it->second.pWindow, &nWidth, nullptr);
+    const POINT pt{x - nLeft, y - nTop};
+    if (pt.x < 0 || pt.x >= nWidth || pt.y < 0 || pt.y >= it->second.nBand)
+        return std::nullopt;
+    return pt;
 }
 
 std::vector<SCursorRequest> CDisplay::CursorRequests()
@@ -1324,14 +1362,6 @@ void HandleText(const char* szText, HWND hWnd)
 int ButtonKey(Uint8 button)
 {
     return button == SDL_BUTTON_RIGHT ? VK_RBUTTON : button == SDL_BUTTON_MIDDLE ? VK_MBUTTON : VK_LBUTTON;
-}
-
-/// The cursor's screen position from a point of the window's client area.
-void RecordCursor(HWND hWnd, int x, int y)
-{
-    POINT pt{x, y};
-    ClientToScreen(hWnd, &pt);
-    RecordCursorPos(pt.x, pt.y);
 }
 
 void HandleMouse(const SDL_Event& event, HWND hWnd)

@@ -264,14 +264,30 @@ TEST_F(RealWindowHandsTest, AltEnterSwitchesTheScreenAndStrikesNothing)
     EXPECT_EQ(0, run.CountLog(STRIKES)) << run.Log();
 }
 
-// While the game holds the mouse its clicks are strokes; Tab held frees the cursor for the bars. A
-// click there, its press and release read in one frame, reached no widget, and the menu bar's and
-// the control bar's clicks must not reach the game as a stroke.
-TEST_F(RealWindowHandsTest, WithTabHeldAClickWorksTheMenuBarAndTheControlBarAndStrokesNothing)
+// While the game holds the mouse its clicks are strokes, wherever the pointer was put: a click on
+// Game of the menu bar started a stroke instead of opening the menu. Tab held frees the cursor for
+// the bars; a click there, its press and release read in one frame, reached no widget. The menu
+// bar's and the control bar's clicks must not reach the game as a stroke.
+TEST_F(RealWindowHandsTest, AClickOnTheMenuBarWhileAimingAndOnTheBarsWithTabHeldWorksThemAndStrokesNothing)
 {
     CRealWindowRun run(VORN_PROGRAM, VORN_GAME_DIR);
     ASSERT_NO_FATAL_FAILURE(StartAtTheBreak(run));
     ASSERT_NO_FATAL_FAILURE(SetDownAndAim(run));
+    // A click on Game of the menu bar opens the menu; Esc closes its drop-down, Esc again the menu.
+    const auto openAndCloseTheMenu = [&run](int nTimes)
+    {
+        ASSERT_TRUE(run.MoveTo(28, 10));
+        ASSERT_TRUE(run.Click());
+        ASSERT_TRUE(run.WaitForLog("Menu: opened", nTimes)) << run.Log();
+        ASSERT_TRUE(run.Key("Escape"));
+        ASSERT_TRUE(run.Key("Escape"));
+        ASSERT_TRUE(run.WaitForLog("Menu: closed", nTimes)) << run.Log();
+    };
+    ASSERT_NO_FATAL_FAILURE(openAndCloseTheMenu(1));
+    ASSERT_TRUE(run.WaitForLog(HELD, 2)) << "aiming holds the mouse again\n" << run.Log();
+    ASSERT_NO_FATAL_FAILURE(PressAndSeeRead(run, "Left", "0xCB"));
+    EXPECT_EQ(0, run.CountLog("Mode: mouse stroke")) << run.Log();
+
     const int nLetGo = run.CountLog(LET_GO);
     ASSERT_TRUE(run.KeyDown("Tab"));
     ASSERT_TRUE(run.WaitForLog(LET_GO, nLetGo + 1)) << run.Log();
@@ -279,16 +295,15 @@ TEST_F(RealWindowHandsTest, WithTabHeldAClickWorksTheMenuBarAndTheControlBarAndS
     ASSERT_TRUE(run.MoveTo(237, 557));
     ASSERT_TRUE(run.Click());
     ASSERT_TRUE(run.WaitForLog("Widgets: panel command 34")) << run.Log();
-    // A click on Game of the menu bar opens the menu; Esc closes its drop-down, Esc again the menu.
-    ASSERT_TRUE(run.MoveTo(28, 10));
-    ASSERT_TRUE(run.Click());
-    ASSERT_TRUE(run.WaitForLog("Menu: opened")) << run.Log();
-    ASSERT_TRUE(run.Key("Escape"));
-    ASSERT_TRUE(run.Key("Escape"));
-    ASSERT_TRUE(run.WaitForLog("Menu: closed")) << run.Log();
+    ASSERT_NO_FATAL_FAILURE(openAndCloseTheMenu(2));
     ASSERT_TRUE(run.KeyUp("Tab"));
     ASSERT_NO_FATAL_FAILURE(PressAndSeeRead(run, "Left", "0xCB"));
     EXPECT_EQ(0, run.CountLog("Mode: mouse stroke")) << run.Log();
+
+    // Held again, the mouse's click is the stroke's.
+    ASSERT_TRUE(run.WaitForLog(HELD, 3)) << run.Log();
+    ASSERT_TRUE(run.Click());
+    EXPECT_TRUE(run.WaitForLog("Mode: mouse stroke")) << run.Log();
 }
 
 // Game > New rack gave no ball in hand and no flight; a new or restarted rack chosen while the ball
