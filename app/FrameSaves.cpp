@@ -262,8 +262,9 @@ void CMainFrame::RestoreSavedOptions(const SSavedSettings& saved)
 bool CMainFrame::CanSaveOrLoad() const
 {
     // A game on the screen at rest: no shot, flight, replay or presentation running. A ball in hand
-    // is taken up at the head spot on the tick after its mode begins: until then the cue ball lies
-    // where it stopped, and a game saved there would come back with it at the head spot.
+    // is taken up at the head spot as its mode begins; a mode word written back without that step
+    // (an interrupted game resumed) leaves the cue ball where it stopped until the next tick, and a
+    // game saved then would come back with it at the head spot.
     const bool bBallInHandPending = HasMode(modeBallInHand) && !g_BallDragger.IsActive();
     return m_bGameInProgress && !HasGameFlag(gmShotRunning | gmReplay | gmPresentation) && !HasMode(modeCameraFlight) &&
            !bBallInHandPending;

@@ -115,6 +115,10 @@ void CGameFlow::SetGameMode(DWORD dwNewMode)
         m_Host.RefreshCue();
         SelectCueBall(1);
     }
+    // The ball in hand is taken up as its mode begins, so that no frame, save or command finds the
+    // mode with the cue ball still lying where it stopped.
+    if (dwNewMode == modeBallInHand && !HasGameFlag(gmShotRunning) && !m_Host.IsBallDragging())
+        m_Host.BeginBallDrag(m_nCueBall, true, m_bBallInHandAnywhere);
     UpdateModeHint();
     m_Host.ClipCursorToView();
     ShowPower();

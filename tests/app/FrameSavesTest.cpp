@@ -272,7 +272,8 @@ TEST(FrameSavesTest, SaveAndLoadRunOnlyWithTheGameAtRestAndNameARefusedFile)
         DWORD dwMode;
         bool bAllowed;
     };
-    // A ball in hand not yet taken up still lies where it stopped.
+    // A mode word that names ball in hand without its ball taken up (an interrupted game resumed):
+    // the cue ball still lies where it stopped.
     const SState aStates[] = {{modeAim, true},
                               {modeBallInHand, false},
                               {modeCameraFlight, false},
@@ -285,8 +286,11 @@ TEST(FrameSavesTest, SaveAndLoadRunOnlyWithTheGameAtRestAndNameARefusedFile)
         g_nGameMode = s.dwMode;
         EXPECT_EQ(s.bAllowed, frame.Frame().CanSaveOrLoad());
     }
-    g_nGameMode = modeBallInHand;
-    frame.Frame().BeginBallDrag(0, true, false);
+    // Ball in hand takes the ball up at the head spot as its mode begins, before any tick: the game
+    // can be saved at once.
+    g_nGameMode = modeAim;
+    frame.Frame().GetGameFlow().SetGameMode(modeBallInHand);
+    EXPECT_TRUE(frame.Frame().IsBallDragging());
     EXPECT_TRUE(frame.Frame().CanSaveOrLoad()) << "the ball in hand taken up at the head spot";
     frame.Frame().CancelBallDrag();
     g_nGameMode = modeAim;
