@@ -5,6 +5,7 @@
 #include "tests/assets/StillGameFrames.h"
 
 #include "platform/win32/MenuBar.h"
+#include "ui/ControlBar.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,21 @@ bool SameUpToTheFlicker(DWORD a, DWORD b)
 /// glyphs' edges blend with what lies behind them. Pixels of the window's picture, whose menu bar's
 /// band lies above the view.
 constexpr int HINT_TOP = MENU_BAR_HEIGHT + 48, HINT_BOTTOM = MENU_BAR_HEIGHT + 66;
+/// The control bar's tip, at the bottom centre of the 812 by 570 view: it goes once a few seconds
+/// of the clock have passed, however many frames that took.
+constexpr RECT BAR_TIP{(812 - BAR_PICTURE_SIZE.cx) / 2 + BAR_TIP_AT.x,
+                       MENU_BAR_HEIGHT + 570 - BAR_PICTURE_SIZE.cy + BAR_TIP_AT.y,
+                       (812 - BAR_PICTURE_SIZE.cx) / 2 + BAR_TIP_AT.x + BAR_TIP_SIZE.cx,
+                       MENU_BAR_HEIGHT + 570 - BAR_PICTURE_SIZE.cy + BAR_TIP_AT.y + BAR_TIP_SIZE.cy};
 
-bool IsInHint(std::size_t i, int nWidth)
+/// Whether a pixel lies in a text the game shows over the scene for a while: the help line's rows
+/// or the bar's tip.
+bool IsInText(std::size_t i, int nWidth)
 {
     const int y = static_cast<int>(i / static_cast<std::size_t>(nWidth));
-    return y >= HINT_TOP && y < HINT_BOTTOM;
+    const int x = static_cast<int>(i % static_cast<std::size_t>(nWidth));
+    return (y >= HINT_TOP && y < HINT_BOTTOM) ||
+           (x >= BAR_TIP.left && x < BAR_TIP.right && y >= BAR_TIP.top && y < BAR_TIP.bottom);
 }
 
 int SavedDrawLevel(const CProgramRun& run)
@@ -73,12 +84,13 @@ TEST(RoomDetailProgramTest, KeyGTakesTheRoomAwayUntilGAgainEvenOverANewStart)
     };
     EXPECT_LT(BlackPixels(withRoom), nFrame / 100) << "the room is drawn";
     EXPECT_GT(BlackPixels(withoutRoom), nFrame / 4) << "the room is gone";
-    // What is left is drawn as before, the cue among it (the help line's text blends with the room).
+    // What is left is drawn as before, the cue among it (the help line's text blends with the room,
+    // and the bar's tip may have gone meanwhile).
     EXPECT_EQ(0u, count(
                       [&](std::size_t i)
                       {
                           return !IsBlack(withoutRoom.aPixels[i]) && withoutRoom.aPixels[i] != withRoom.aPixels[i] &&
-                                 !IsInHint(i, withRoom.nWidth);
+                                 !IsInText(i, withRoom.nWidth);
                       }));
     EXPECT_EQ(0, SavedDrawLevel(run));
 
