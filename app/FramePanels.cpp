@@ -107,10 +107,7 @@ void CMainFrame::ShowUseMouseHint()
     m_bUseMouseHintDue = false;
     // It stays until the person clicks.
     if (const std::string strHint = LoadFlowString(IDS_USE_MOUSE_HINT); !strHint.empty())
-    {
         g_TextMessages.AddText(strHint.c_str(), "USEMOUSE.WAV", MESSAGE_FOREVER, 1);
-        OutputDebugString(("Text: " + strHint + "\n").c_str());
-    }
 }
 
 void CMainFrame::StepTexts(bool bDismiss)

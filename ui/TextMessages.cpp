@@ -1,6 +1,7 @@
 #include "ui/TextMessages.h"
 
 #include "foundation/GlobalOrder.h"
+#include "platform/win32/DebugLog.h"
 #include "ui/PanelFont.h"
 
 VORN_GLOBAL_ROW(GLOBAL_ROW_TEXT_MESSAGES) CTextMessages g_TextMessages;
@@ -66,6 +67,9 @@ void CTextMessages::Update(DWORD dwNow, const RECT& rcArea, DWORD dwDismiss)
 void CTextMessages::StartHead(const RECT& rcArea)
 {
     m_rcArea = rcArea;
+    // The log tells what the player was told and when it came up, however long it then stays.
+    if (const CString& strText = m_queue.front().m_strText; !strText.IsEmpty())
+        OutputDebugString(("Text: " + strText.Str() + "\n").c_str());
     if (m_pSpeech != nullptr)
         m_pSpeech->SayText(m_queue.front().m_strSpeech);
 }

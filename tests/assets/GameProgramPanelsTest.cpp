@@ -328,7 +328,8 @@ TEST(GameProgramPanelsTest, TheFirstAimSaysToUseTheMouseUntilAClickAndAMatchWish
     EXPECT_LT(MessageInk(LoadFrame(strClicked)).nPixels, MESSAGE_LEAST_PIXELS) << "the click took the hint away";
 
     const std::string strMatch = FramePath("ProgramGoodLuck.png");
-    RunGame({{"Competition Type", "1"}}, AT_REST + "frame +5 png " + strMatch + "\n");
+    // The greeting stands for a few seconds of the clock: the frame is taken as soon as it is up.
+    RunGame({{"Competition Type", "1"}}, "seen Text: Good luck\nframe +2 png " + strMatch + "\n");
     const SMessageInk greeting = MessageInk(LoadFrame(strMatch));
     EXPECT_GT(greeting.nPixels, MESSAGE_LEAST_PIXELS) << "\"Good luck, Player 1!\"";
     EXPECT_LT(greeting.nWidth, hint.nWidth - 60) << "shorter than the hint that follows it";
