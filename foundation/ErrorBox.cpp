@@ -18,10 +18,10 @@ void ShowErrorBoxText(const char* szText)
 {
     if (szText == nullptr)
         return;
+    // Logged whether or not a box can show it: the log tells what went wrong before what followed.
+    OutputDebugString(("Error box: " + std::string(szText) + "\n").c_str());
     if (s_handler)
         s_handler(szText);
-    else
-        OutputDebugString(("Error box: " + std::string(szText) + "\n").c_str());
 }
 
 void SetErrorBoxHandler(std::function<void(const char*)> handler) { s_handler = std::move(handler); }

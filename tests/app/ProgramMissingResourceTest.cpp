@@ -60,10 +60,11 @@ TEST(ProgramMissingResourceTest, AMissingTemplateOrStringGivesItsMessageAndAMiss
         {"the start screen's template: the program ends without a game", "5 168", "", "",
          "The start screen (dialog 168) is missing from the program library.", false},
         // The window takes S as Ctrl+S if Control is down when it reads the key from its queue,
-        // whenever that is: Control stays down to the end, and the close comes after the key there.
+        // whenever that is: Control stays down to the end, and the window is closed once the box
+        // has told the error.
         {"the saved-games dialog's template", "5 580", "",
-         "wait Game: at rest, it can be saved or loaded\nafter 0 key down Left Ctrl\nafter 100 key press S\n"
-         "after 0 close\nanswer ok\n",
+         "wait Game: at rest, it can be saved or loaded\nafter 0 key down Left Ctrl\nafter 0 key press S\n"
+         "seen Error box: \nafter 0 close\nanswer ok\n",
          "The saved-games dialog could not be shown: its template (580) is missing from VornRes.dll.", true},
         {"the last game's string: its number stands for it", "string 21623", "[Settings]\nGameType=33\n",
          "answer ok\nseen Game started\nframe +2 close\nanswer ok\n", "Vorn: Error 21623.\n", true},
