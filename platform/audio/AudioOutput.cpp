@@ -126,10 +126,13 @@ void CAudioOutput::Callback(void* pUser, std::uint8_t* pStream, int nBytes)
 
 void CAudioOutput::Fill(std::span<std::int16_t> stereo)
 {
-    if (m_pSource != nullptr)
-        m_pSource->Pull(stereo);
-    else
-        std::fill(stereo.begin(), stereo.end(), std::int16_t{0});
+    const std::size_t nPulled = m_nPulled.load(std::memory_order_relaxed);
+    const std::size_t nPull =
+        m_pSource != nullptr ? std::min(stereo.size() / 2, m_nPullLimit - std::min(m_nPullLimit, nPulled)) : 0;
+    if (nPull > 0)
+        m_pSource->Pull(stereo.first(nPull * 2));
+    std::fill(stereo.begin() + static_cast<std::ptrdiff_t>(nPull * 2), stereo.end(), std::int16_t{0});
+    m_nPulled.store(nPulled + nPull, std::memory_order_release);
     const std::size_t nHave = m_nTapFrames.load(std::memory_order_relaxed);
     const std::size_t nRoom = m_tap.size() / 2 - nHave;
     const std::size_t nCopy = std::min(nRoom, stereo.size() / 2);
@@ -145,6 +148,14 @@ void CAudioOutput::StartTap(std::size_t nFrames)
     SDL_LockAudioDevice(m_nDevice);
     m_tap.assign(nFrames * 2, 0);
     m_nTapFrames.store(0, std::memory_order_release);
+    SDL_UnlockAudioDevice(m_nDevice);
+}
+
+void CAudioOutput::LimitPull(std::size_t nFrames)
+{
+    SDL_LockAudioDevice(m_nDevice);
+    const std::size_t nPulled = m_nPulled.load(std::memory_order_relaxed);
+    m_nPullLimit = nFrames > AUDIO_PULL_UNLIMITED - nPulled ? AUDIO_PULL_UNLIMITED : nPulled + nFrames;
     SDL_UnlockAudioDevice(m_nDevice);
 }
 

@@ -31,6 +31,8 @@ inline constexpr int AUDIO_RATE_PREFERRED = 44100;
 inline constexpr int AUDIO_RATE_FALLBACK = 22050;
 /// Frames per callback: about 23 ms at 44.1 kHz, short enough for effects to start promptly.
 inline constexpr int AUDIO_CALLBACK_FRAMES = 1024;
+/// No limit to the frames pulled (see CAudioOutput::LimitPull).
+inline constexpr std::size_t AUDIO_PULL_UNLIMITED = SIZE_MAX;
 
 class CAudioOutput
 {
@@ -52,6 +54,12 @@ public:
     std::size_t TapFrames() const { return m_nTapFrames.load(std::memory_order_acquire); }
     /// The frames tapped so far (valid once TapFrames says they are there).
     std::span<const std::int16_t> Tapped() const;
+    /// Test seam: from now on the callback pulls at most nFrames more frames from the source and
+    /// plays silence after them, leaving the source where it stopped, so that a test steps what is
+    /// played however late its thread runs; AUDIO_PULL_UNLIMITED pulls freely again. FramesPulled
+    /// tells how many frames the callback has pulled from the source in all.
+    void LimitPull(std::size_t nFrames);
+    std::size_t FramesPulled() const { return m_nPulled.load(std::memory_order_acquire); }
 
 private:
     CAudioOutput() = default;
@@ -63,4 +71,6 @@ private:
     IAudioSource* m_pSource = nullptr;
     std::vector<std::int16_t> m_tap;
     std::atomic<std::size_t> m_nTapFrames{0};
+    std::size_t m_nPullLimit = AUDIO_PULL_UNLIMITED; // frames pulled in all; changed with the callback held off
+    std::atomic<std::size_t> m_nPulled{0};
 };

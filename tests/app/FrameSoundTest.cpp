@@ -7,6 +7,7 @@
 #include "tests/app/FrameScope.h"
 #include "tests/ui/DialogDriver.h"
 
+#include "app/CommandRules.h"
 #include "app/MainFrame.h"
 #include "foundation/Settings.h"
 #include "gameflow/FlowCamera.h"
@@ -15,6 +16,8 @@
 #include "media/Speech.h"
 #include "platform/EnvScope.h"
 #include "platform/TempFolder.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/dx/DirectSound.h"
 #include "platform/mfc/AfxResource.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/DebugLog.h"
@@ -111,6 +114,21 @@ public:
     {
         const std::size_t nFrom = m_audio.FramesSoFar();
         return WaitUntil([&] { return m_audio.FramesSoFar() >= nFrom + nFrames; });
+    }
+    /// With the device's pulls held (CAudioOutput::LimitPull), lets it pull a callback's frames at a
+    /// time until done() answers true for what it has written: the sound goes no further than that
+    /// however late this thread runs. False when the device stopped pulling.
+    bool PlayUntil(const std::function<bool()>& done) const
+    {
+        CAudioOutput& output = Frame().GetSoundSystem().GetDirectSound()->Output();
+        while (!done())
+        {
+            const std::size_t nTo = output.FramesPulled() + AUDIO_CALLBACK_FRAMES;
+            output.LimitPull(AUDIO_CALLBACK_FRAMES);
+            if (!WaitUntil([&] { return output.FramesPulled() >= nTo; }))
+                return false;
+        }
+        return true;
     }
     CMainFrame& Frame() const { return *m_pScope->m_pFrame; }
     CGameFlow& Flow() const { return Frame().GetGameFlow(); }
@@ -451,23 +469,35 @@ TEST(FrameSoundTest, LosingTheFocusPausesTheTrackAndTheFocusBackResumesIt)
                 bEnded = true;
         });
     {
+        // The music is switched on once the device's pulls are held, so that the track plays only
+        // as far as the test lets it.
         CSoundFrame frame([](CAppFolder&) {},
                           [&](CSettings& s)
                           {
-                              s.m_nMusicEnable = 1;
+                              s.m_nMusicEnable = 0;
                               s.m_nMusicVolume = 65535;
                               s.m_PlayList.RemoveAll();
                               s.m_PlayList.Add(music.File("tone.asf").c_str());
                           });
         ASSERT_TRUE(frame.Started());
+        CAudioOutput& output = frame.Frame().GetSoundSystem().GetDirectSound()->Output();
+        output.LimitPull(0);
+        frame.Frame().SendMessage(WM_COMMAND, ID_TOGGLE_MUSIC, 0);
         const DWORD dwStream = g_MusicPlayer.dwStream;
-        ASSERT_NE(0u, dwStream) << "the track plays from the start";
+        ASSERT_NE(0u, dwStream) << "the track plays";
         // A third of the track, then the focus goes for as long again.
-        ASSERT_TRUE(WaitUntil([&] { return Peak(Channel(frame.Audio().Played(), 0)) > 0.1f; }));
         const auto nRate = static_cast<std::size_t>(frame.Rate());
-        ASSERT_TRUE(frame.WaitForFrames(nRate / 3));
+        ASSERT_TRUE(frame.PlayUntil(
+            [&]
+            {
+                const std::vector<float> left = Channel(frame.Audio().Played(), 0);
+                const SSpan heard = FindSound(left, 0.05f);
+                return heard.nEnd > heard.nBegin + nRate / 3;
+            }));
         SendMessage(frame.Frame().m_hWnd, WM_ACTIVATEAPP, FALSE, 0);
+        output.LimitPull(AUDIO_PULL_UNLIMITED);
         ASSERT_TRUE(frame.WaitForFrames(nRate / 2));
+        EXPECT_FALSE(bEnded.load()) << "paused before its end";
         EXPECT_EQ(dwStream, g_MusicPlayer.dwStream) << "paused, not closed";
         SendMessage(frame.Frame().m_hWnd, WM_ACTIVATEAPP, TRUE, 0);
         EXPECT_EQ(dwStream, g_MusicPlayer.dwStream) << "resumed, not played again";
