@@ -409,6 +409,10 @@ void CMainFrame::SwitchScreenMode(int nFullScreen)
         FitWindowRectToDesktop(&rcKept);
         if (nFullScreen == 0)
         {
+            // The screen of an exclusive full screen is its display mode's until the mode is left: the
+            // window is placed in the middle of the screen's own size.
+            if (m_pFramework->IsFullscreen())
+                Release3DEnvironment();
             rcKept = CentredFrameRect(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
             MoveWindow(rcKept.left, rcKept.top, rcKept.right - rcKept.left, rcKept.bottom - rcKept.top, TRUE);
         }

@@ -169,9 +169,7 @@ HRESULT CMainFrame::Change3DEnvironment(HWND hWnd)
 {
     g_bForceRedraw = TRUE;
     s_bWindowed = WindowedFromSettings();
-    DeleteDeviceObjects();
-    if (m_pFramework != nullptr)
-        m_pFramework->DestroyObjects();
+    Release3DEnvironment();
 
     RECT rcWindow;
     ::GetWindowRect(hWnd, &rcWindow);
@@ -298,6 +296,13 @@ void CMainFrame::DeleteDeviceObjects()
     ReleaseHud();
     m_apSpriteEffects.clear();
     g_BallPainter.ResetBallImages();
+}
+
+void CMainFrame::Release3DEnvironment()
+{
+    DeleteDeviceObjects();
+    if (m_pFramework != nullptr)
+        m_pFramework->DestroyObjects();
 }
 
 void CMainFrame::FinalCleanup()

@@ -598,6 +598,9 @@ public:
 protected:
     HRESULT InitDeviceObjects(CDirect3DDevice* pDevice, CDirect3DViewport* pViewport);
     void DeleteDeviceObjects();
+    /// The device's objects and the framework's released: an exclusive full screen gives the screen its own mode
+    /// back.
+    void Release3DEnvironment();
     void FinalCleanup();
     /// The scene's animation by the time since the last frame.
     HRESULT RenderFrame();

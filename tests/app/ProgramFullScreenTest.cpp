@@ -1,7 +1,7 @@
 // The real program on the headless display (a 1024 x 768 screen): "FullScreen" = 1, the first
 // start's default, opens the game over the whole screen; Alt+Enter, pressed while the person aims,
 // takes it to a window of 812 x 570 in the middle of the screen and back, whichever way it starts,
-// and strikes nothing; the window brought back from
+// and strikes nothing, from a full screen in a display mode too; the window brought back from
 // the task bar stays as it was; and "FullScreen" is saved as the window is.
 #include "fixtures/ProgramRun.h"
 #include "tests/app/LinesInOrder.h"
@@ -10,6 +10,7 @@
 #include "platform/win32/MenuBar.h"
 #include "platform/win32/Profile.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -98,6 +99,27 @@ TEST(ProgramFullScreenTest, AltEnterGoesBothWaysAndTheSettingFollowsTheWindow)
         }
         EXPECT_EQ(c.nSaved, static_cast<int>(GetPrivateProfileInt("Settings", "FullScreen", -1, strIni.c_str())));
     }
+}
+
+// A full screen in a display mode has the mode's screen until it is left: the window it went back to
+// was placed in the middle of the mode's 800 by 600, at -6, 15.
+TEST(ProgramFullScreenTest, AltEnterFromAFullScreenInAModeGoesToAWindowInTheMiddleOfTheScreenAndBack)
+{
+    CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
+    std::ofstream(run.Program() / "Vorn.ini")
+        << "[Settings]\nDriver=Primary Videocard\nDevice=RGB Software Renderer\nMode=800 x 600 x 32\n";
+    const std::string strWindow = (run.Root() / "window.png").string(), strFull = (run.Root() / "full.png").string();
+    ASSERT_EQ(0, run.Run("seen Game started\nseen Placement: ball 0 lifted\nafter 0 mouse down left 400 300\n"
+                         "after 0 mouse up left 400 300\nseen Mode: aim\n" +
+                         AltEnter(IN_A_WINDOW) + "frame +3 png " + strWindow + "\n" +
+                         AltEnter("Display: \"Vorn Deluxe\" shown full screen") + "frame +3 png " + strFull +
+                         "\nafter 0 close\nanswer ok\n"))
+        << run.Log();
+    EXPECT_NE(std::string::npos, run.Log().find(IN_A_WINDOW)) << run.Log();
+    EXPECT_EQ((SIZE{812, 570 + MENU_BAR_HEIGHT}), FrameSize(strWindow));
+    EXPECT_EQ((SIZE{800, 600}), FrameSize(strFull)) << "the frame at the mode's size";
+    EXPECT_EQ(1, static_cast<int>(GetPrivateProfileInt("Settings", "FullScreen", -1,
+                                                       (run.Program() / "Vorn.ini").string().c_str())));
 }
 
 TEST(ProgramFullScreenTest, FullScreenBroughtBackFromTheTaskBarStaysFullScreen)
