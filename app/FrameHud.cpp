@@ -1074,22 +1074,10 @@ void CMainFrame::DrawBallIcon(int nSlot, int nBall, LONG x, LONG y, const float 
     const float cz = std::cos(afAngles[0]), sz = std::sin(afAngles[0]);
     const float cy = std::cos(afAngles[1]), sy = std::sin(afAngles[1]);
     const float cx = std::cos(afAngles[2]), sx = std::sin(afAngles[2]);
-    pose.matOrientation = D3DMATRIX{cy * cz,
-                                    cy * sz,
-                                    -sy,
-                                    0,
-                                    sx * sy * cz - cx * sz,
-                                    sx * sy * sz + cx * cz,
-                                    sx * cy,
-                                    0,
-                                    cx * sy * cz + sx * sz,
-                                    cx * sy * sz - sx * cz,
-                                    cx * cy,
-                                    0,
-                                    0,
-                                    0,
-                                    0,
-                                    1};
+    pose.matOrientation = D3DMATRIX{{{cy * cz, cy * sz, -sy, 0},
+                                     {sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy, 0},
+                                     {cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy, 0},
+                                     {0, 0, 0, 1}}};
     pose.vPosition = D3DVECTOR{static_cast<float>(nSlot), 0, 0};
     pose.vScreen = D3DVECTOR{static_cast<float>(x), static_cast<float>(y), 0.5f};
     pose.vLight = D3DVECTOR{-0.4f, -0.5f, 0.77f}; // up and left, towards the viewer (screen z)

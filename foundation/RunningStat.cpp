@@ -13,7 +13,10 @@ constexpr int DEFAULT_SAMPLE_INTERVAL = 5;
 // Minimum after a reset: above any real frame rate, so the first sample replaces it.
 constexpr double RESET_MINIMUM = 1000.0;
 
-// Only ever called with a format that IsCountAndThreeValuesFormat accepted.
+// Only ever called with a format that IsCountAndThreeValuesFormat accepted, which is why a format
+// that is no literal is safe here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 CString FormatChecked(const char* szFormat, ...)
 {
     va_list args;
@@ -23,6 +26,7 @@ CString FormatChecked(const char* szFormat, ...)
     va_end(args);
     return str;
 }
+#pragma GCC diagnostic pop
 
 // The conversion letter of the conversion starting after '%' at p, or 0 when it is not a plain
 // conversion of an int or a double (a '*' width, a length modifier other than 'l' for doubles).

@@ -6,8 +6,8 @@
 
 namespace
 {
-/// The point the hands turn about, on the axis (0, 0, 1).
-constexpr float CLOCK_AXIS_X = 10.693614f, CLOCK_AXIS_Y = 77.027481f, CLOCK_AXIS_Z = 328.188568f;
+/// The hands turn about the line through this point along (0, 0, 1).
+constexpr float CLOCK_AXIS_X = 10.693614f, CLOCK_AXIS_Y = 77.027481f;
 constexpr double DEGREES_TO_RADIANS = 0.017453292519444445;
 
 std::unique_ptr<CSceneObject> MakeHand(const char* szLine)

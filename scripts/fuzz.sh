@@ -7,7 +7,8 @@
 # Each target starts from the seeds its own writers make and the reproducers of past findings in
 # tests/fuzz/reproducers/<target>/. What the fuzzer finds is saved in build-fuzz/fuzz/<target>/
 # (crash-*, leak-*, timeout-*); copy a finding into the reproducers once it is fixed, so that every
-# test run checks it again. Not part of CI. VORN_FUZZ_JOBS sets the build's parallelism.
+# test run checks it again. CI builds the targets and runs their seeds (scripts/test.sh) but fuzzes
+# none. VORN_FUZZ_JOBS sets the build's parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh

@@ -13,7 +13,8 @@ VORN_PACKAGES=(
     xdg-utils
 )
 
-# Only scripts/fuzz.sh needs these: clang and its libFuzzer runtime.
+# The fuzz build needs these (scripts/fuzz.sh, and the test run's build of the fuzz targets): clang
+# and its libFuzzer and sanitizer runtimes.
 VORN_FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 # Installs the given packages (the game's list when none is given), when any is missing.

@@ -127,7 +127,7 @@ void CPointList::FreeAllButFirst()
 }
 
 CBisector::CBisector(double dLower, double dUpper, double dTolerance)
-    : m_dLower(dLower), m_dUpper(dUpper), m_dTolerance(dTolerance), m_dValue(dLower), m_dStep(dUpper - dLower)
+    : m_dTolerance(dTolerance), m_dValue(dLower), m_dStep(dUpper - dLower)
 {
 }
 

@@ -82,8 +82,6 @@ public:
 private:
     BOOL Step(double dSign, float& fValue);
 
-    double m_dLower;
-    double m_dUpper;
     double m_dTolerance;
     double m_dValue; ///< starts at the lower bound
     double m_dStep;  ///< starts at upper - lower

@@ -6,8 +6,6 @@ namespace
 {
 /// The area's rectangle: far past any screen, so that every point hits it.
 constexpr RECT AREA_EVERYWHERE{-3000, -3000, 6000, 6000};
-/// Its rectangle after Show: points with x or y of 1000 and more lie outside it.
-constexpr RECT AREA_AFTER_SHOW{-1000, -1000, 1000, 1000};
 
 /// A client point as the commands carry it: x in the low word, y in the high word, 16 bits each.
 LPARAM PackPoint(LONG x, LONG y)

@@ -102,7 +102,79 @@ SVec3 Mul(SVec3 a, SVec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 /// Whether two values of a type without padding hold the same bits: what a result worked out from them is the same
 /// to the bit for (so 0 and -0 differ, and a NaN is the same as itself).
 template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+
+/// Where one light shines, the same at every vertex of a draw.
+struct SLightShape
+{
+    SVec3 L{0, 0, 0};                   // directional and parallel-point lights: the direction to the light
+    SVec3 spotDir{0, 0, 0};             // spot: its unit direction
+    float fCosInner = 1, fCosOuter = 1; // spot: cosines of half the inner and outer cone angles
+};
 } // namespace
+
+/// What of one active light is the same at every vertex of a draw, worked out once; the light's record is
+/// copied, as the light may change before the draw is done.
+struct CDirect3DDevice::SLitLight
+{
+    D3DLIGHT2 light{};
+    SVec3 color;
+    SLightShape shape;
+};
+// Lights are compared bit by bit: their parts, all of 4-byte fields, leave no padding.
+static_assert(sizeof(D3DLIGHT2) == 20 * 4 && sizeof(SVec3) == 3 * 4 && sizeof(SLightShape) == 8 * 4);
+
+struct CDirect3DDevice::SLightingSetup
+{
+    SVec3 base;        // emissive + ambient * material ambient, 0..1
+    SVec3 matDiffuse;  // material diffuse
+    float fAlpha = 1;  // material diffuse alpha
+    SVec3 matSpecular; // material specular
+    float fPower = 0;
+    SVec3 eye; // world position of the eye
+    bool bSpecular = false;
+    std::uint32_t nFirstLight = 0, nLights = 0; // the active ones, in m_aLitLights
+
+    /// Whether the material, the eye and the number of lights are the other's.
+    bool MaterialAs(const SLightingSetup& o) const
+    {
+        return SameBits(base, o.base) && SameBits(matDiffuse, o.matDiffuse) && SameBits(fAlpha, o.fAlpha) &&
+               SameBits(matSpecular, o.matSpecular) && SameBits(fPower, o.fPower) && SameBits(eye, o.eye) &&
+               bSpecular == o.bSpecular && nLights == o.nLights;
+    }
+};
+
+struct CDirect3DDevice::SQueuedDraw
+{
+    DWORD dwFvf = 0;
+    bool bList = true;         // a triangle list, else a strip
+    bool bTransformed = false; // the vertices are already in screen space
+    bool bLit = false;
+    bool bWhite = false; // texture-only colour operation: the diffuse colour is white
+    DWORD dwCull = D3DCULL_CCW;
+    D3DMATRIX world{}, clip{};
+    std::uint32_t nLighting = 0;  // in m_aLighting, when lit
+    float fViewportScale[4] = {}; // x scale, x offset, y scale, y offset of the clip-to-screen mapping
+    float fZScale = 1, fZOffset = 0;
+    std::size_t nVertexBytes = 0; // the first byte of the vertices in m_aVertexBytes
+    std::size_t nFirstVertex = 0; // the first slot of the transformed vertices
+    DWORD dwVertexCount = 0;
+    std::size_t nFirstIndex = 0; // in m_aIndices, when indexed
+    bool bIndexed = false;
+    DWORD dwTriangles = 0;
+
+    /// The draw's k-th index.
+    DWORD Index(const std::vector<WORD>& aIndices, DWORD k) const
+    {
+        return bIndexed ? static_cast<DWORD>(aIndices[nFirstIndex + k]) : k;
+    }
+    /// Whether the same vertices with the same lights come out of this draw's transform as out of the other's.
+    bool TransformsAs(const SQueuedDraw& o) const
+    {
+        return dwFvf == o.dwFvf && bTransformed == o.bTransformed && bLit == o.bLit && bWhite == o.bWhite &&
+               SameBits(world, o.world) && SameBits(clip, o.clip) && SameBits(fViewportScale, o.fViewportScale) &&
+               SameBits(fZScale, o.fZScale) && SameBits(fZOffset, o.fZOffset);
+    }
+};
 
 // ---------------------------------------------------------------------------------------------------------------------
 // Lights, materials, viewports
@@ -668,81 +740,6 @@ static_assert(sizeof(D3DVERTEX) == VERTEX_BYTES && sizeof(D3DLVERTEX) == VERTEX_
 /// The lights of a draw that a light mask tells apart.
 constexpr std::uint32_t LIGHT_MASK_BITS = 64;
 } // namespace
-
-namespace
-{
-/// Where one light shines, the same at every vertex of a draw.
-struct SLightShape
-{
-    SVec3 L{0, 0, 0};                   // directional and parallel-point lights: the direction to the light
-    SVec3 spotDir{0, 0, 0};             // spot: its unit direction
-    float fCosInner = 1, fCosOuter = 1; // spot: cosines of half the inner and outer cone angles
-};
-} // namespace
-
-/// What of one active light is the same at every vertex of a draw, worked out once; the light's record is
-/// copied, as the light may change before the draw is done.
-struct CDirect3DDevice::SLitLight
-{
-    D3DLIGHT2 light{};
-    SVec3 color;
-    SLightShape shape;
-};
-// Lights are compared bit by bit: their parts, all of 4-byte fields, leave no padding.
-static_assert(sizeof(D3DLIGHT2) == 20 * 4 && sizeof(SVec3) == 3 * 4 && sizeof(SLightShape) == 8 * 4);
-
-struct CDirect3DDevice::SLightingSetup
-{
-    SVec3 base;        // emissive + ambient * material ambient, 0..1
-    SVec3 matDiffuse;  // material diffuse
-    float fAlpha = 1;  // material diffuse alpha
-    SVec3 matSpecular; // material specular
-    float fPower = 0;
-    SVec3 eye; // world position of the eye
-    bool bSpecular = false;
-    std::uint32_t nFirstLight = 0, nLights = 0; // the active ones, in m_aLitLights
-
-    /// Whether the material, the eye and the number of lights are the other's.
-    bool MaterialAs(const SLightingSetup& o) const
-    {
-        return SameBits(base, o.base) && SameBits(matDiffuse, o.matDiffuse) && SameBits(fAlpha, o.fAlpha) &&
-               SameBits(matSpecular, o.matSpecular) && SameBits(fPower, o.fPower) && SameBits(eye, o.eye) &&
-               bSpecular == o.bSpecular && nLights == o.nLights;
-    }
-};
-
-struct CDirect3DDevice::SQueuedDraw
-{
-    DWORD dwFvf = 0;
-    bool bList = true;         // a triangle list, else a strip
-    bool bTransformed = false; // the vertices are already in screen space
-    bool bLit = false;
-    bool bWhite = false; // texture-only colour operation: the diffuse colour is white
-    DWORD dwCull = D3DCULL_CCW;
-    D3DMATRIX world{}, clip{};
-    std::uint32_t nLighting = 0;  // in m_aLighting, when lit
-    float fViewportScale[4] = {}; // x scale, x offset, y scale, y offset of the clip-to-screen mapping
-    float fZScale = 1, fZOffset = 0;
-    std::size_t nVertexBytes = 0; // the first byte of the vertices in m_aVertexBytes
-    std::size_t nFirstVertex = 0; // the first slot of the transformed vertices
-    DWORD dwVertexCount = 0;
-    std::size_t nFirstIndex = 0; // in m_aIndices, when indexed
-    bool bIndexed = false;
-    DWORD dwTriangles = 0;
-
-    /// The draw's k-th index.
-    DWORD Index(const std::vector<WORD>& aIndices, DWORD k) const
-    {
-        return bIndexed ? static_cast<DWORD>(aIndices[nFirstIndex + k]) : k;
-    }
-    /// Whether the same vertices with the same lights come out of this draw's transform as out of the other's.
-    bool TransformsAs(const SQueuedDraw& o) const
-    {
-        return dwFvf == o.dwFvf && bTransformed == o.bTransformed && bLit == o.bLit && bWhite == o.bWhite &&
-               SameBits(world, o.world) && SameBits(clip, o.clip) && SameBits(fViewportScale, o.fViewportScale) &&
-               SameBits(fZScale, o.fZScale) && SameBits(fZOffset, o.fZOffset);
-    }
-};
 
 HRESULT CDirect3DDevice::Draw(D3DPRIMITIVETYPE eType, DWORD dwFvf, const void* pVertices, DWORD dwVertexCount,
                               const WORD* pIndices, DWORD dwIndexCount)

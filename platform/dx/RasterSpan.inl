@@ -678,7 +678,7 @@ std::uint64_t DrawRows(const SSpanContext& ctx, const SRasterTriangle& t, int yB
     SGroup aRun[RUN];
     int nGroups = 0;
     // The second pass over the groups waiting: shading and stores.
-    const auto shade = [&] [[gnu::always_inline]]
+    const auto shade = [&]() __attribute__((always_inline))
     {
         for (int i = 0; i < nGroups; ++i)
         {

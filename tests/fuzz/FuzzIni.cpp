@@ -1,9 +1,6 @@
 // Ini files read from any bytes through the private-profile calls, the files kept in memory.
 // Properties: every key listed can be read; a value written is read back.
-#include "tests/fuzz/FuzzTarget.h"
-
-#include "foundation/Settings.h"
-#include "platform/win32/Profile.h"
+#include "tests/fuzz/FuzzSettingsFile.h"
 
 #include <cstring>
 #include <string>
@@ -58,13 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
 std::vector<std::vector<BYTE>> FuzzSeeds()
 {
     // The settings file as the game writes it, and with the artwork keys start-up adds.
-    const std::string file = FuzzProfileFile("seed.ini", nullptr, 0);
-    CSettings settings;
-    settings.SetDefaults();
-    settings.m_strIniFilePath = file.c_str();
-    settings.Save();
-    const std::string saved = GetProfileFileForTest(file.c_str()).value_or("");
-    WritePrivateProfileString("Artwork", "ArtFile", "C:\\Vorn\\3-DVorn.art", file.c_str());
-    const std::string withArtwork = GetProfileFileForTest(file.c_str()).value_or("");
+    SFuzzSettingsFile seed("seed.ini", nullptr, 0);
+    const std::string saved = seed.Saved();
+    WritePrivateProfileString("Artwork", "ArtFile", "C:\\Vorn\\3-DVorn.art", seed.file.c_str());
+    const std::string withArtwork = seed.Text();
     return {FuzzBytes(saved), FuzzBytes(withArtwork), FuzzBytes("\xEF\xBB\xBF; note\n[Settings]\nVolume = 3\n")};
 }
