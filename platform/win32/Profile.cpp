@@ -159,9 +159,9 @@ public:
         for (const SSection& section : m_sections)
         {
             if (section.header)
-                out += *section.header + m_strEol;
+                out.append(*section.header).append(m_strEol);
             for (const std::string& line : section.lines)
-                out += line + m_strEol;
+                out.append(line).append(m_strEol);
         }
         return out;
     }
@@ -411,12 +411,19 @@ bool IsSettled(const struct stat& identity)
     return now.tv_sec - std::max(identity.st_mtim.tv_sec, identity.st_ctim.tv_sec) > SETTLED_SECONDS;
 }
 
+// The last file read or written, parsed (callers hold the profile lock).
+SParsedFile& ParsedFile()
+{
+    static SParsedFile s_cache;
+    return s_cache;
+}
+
 // The parsed file (callers hold the profile lock); null when it cannot be read. A file whose
 // identity is unchanged since it settled is not read again; any other is read, and parsed
 // again only when its bytes changed. Reading settings key by key so parses the file once.
 const CProfileText* LoadProfile(LPCSTR lpFileName)
 {
-    static SParsedFile s_cache;
+    SParsedFile& s_cache = ParsedFile();
     if (lpFileName == nullptr)
         return nullptr;
     const std::string strPath = ProfilePath(lpFileName);
@@ -561,7 +568,15 @@ CProfileEdit::CProfileEdit(LPCSTR lpFileName) : m_pState(std::make_unique<SState
     const EFileRead eRead = ReadProfileFile(m_pState->strPath, bytes);
     m_pState->bValid = eRead != EFileRead::Refused;
     m_pState->bExisted = eRead == EFileRead::Read;
-    m_pState->text.Parse(bytes);
+    // A file just read (a read-modify-write) is not parsed again: the edit takes the parse.
+    SParsedFile& parsed = ParsedFile();
+    if (m_pState->bExisted && parsed.strPath == m_pState->strPath && parsed.bytes == bytes)
+    {
+        m_pState->text = std::move(parsed.text);
+        parsed = SParsedFile();
+    }
+    else
+        m_pState->text.Parse(bytes);
 }
 
 CProfileEdit::~CProfileEdit() = default;
@@ -599,7 +614,21 @@ BOOL CProfileEdit::Commit()
         return FALSE;
     if (!m_pState->bExisted && !m_pState->bChanged)
         return TRUE;
-    return ReplaceProfileFile(m_pState->strPath, m_pState->text.Serialize()) ? TRUE : FALSE;
+    std::string bytes = m_pState->text.Serialize();
+    if (!ReplaceProfileFile(m_pState->strPath, bytes))
+        return FALSE;
+    // The file as written is the parse the next read finds (a write key by key parses it once).
+    SParsedFile& parsed = ParsedFile();
+    parsed = SParsedFile();
+    if (ProfileFileIdentity(m_pState->strPath, parsed.identity))
+    {
+        parsed.bSettled = IsSettled(parsed.identity);
+        parsed.bytes = std::move(bytes);
+        parsed.text = std::move(m_pState->text);
+        parsed.strPath = m_pState->strPath;
+    }
+    m_pState->bValid = false; // the edit is over
+    return TRUE;
 }
 
 void SetProfileFilesInMemoryForTest(bool bOn)

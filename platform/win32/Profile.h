@@ -13,7 +13,8 @@
 //   full disk never leaves a half-written file; a deletion that finds nothing to delete in a
 //   missing file creates no file;
 // - a file is parsed once into an index of its sections and keys, and parsed again only when
-//   it changed on the disk, so reading many keys costs one parse.
+//   it changed on the disk, so reading many keys costs one parse; a file written is not parsed
+//   again to be read or edited next.
 // The file name is a Windows path text, opened through ResolvePath. Any thread.
 #pragma once
 
@@ -76,7 +77,8 @@ public:
     std::optional<std::string> GetString(LPCSTR lpAppName, LPCSTR lpKeyName) const;
     std::vector<std::string> GetSectionNames() const;
 
-    /// Writes the file; FALSE (and the old file untouched) when it cannot be written.
+    /// Writes the file and ends the edit; FALSE (and the old file untouched) when it cannot be
+    /// written.
     BOOL Commit();
 
 private:

@@ -5,8 +5,10 @@
 #include "tests/fuzz/FuzzTarget.h"
 
 #include "foundation/Settings.h"
+#include "platform/win32/Files.h"
 #include "platform/win32/Profile.h"
 
+#include <filesystem>
 #include <string>
 
 struct SFuzzSettingsFile
@@ -15,6 +17,16 @@ struct SFuzzSettingsFile
     SFuzzSettingsFile(const std::string& name, const std::uint8_t* pData, std::size_t nSize)
         : file(FuzzProfileFile(name, pData, nSize))
     {
+        // The program lies in FuzzFolder beside its music folder, as a game's does: loading the
+        // settings lists the tracks there instead of looking for the folder among the build's files
+        // on every input.
+        static const bool s_bProgramFolder = []
+        {
+            std::filesystem::create_directories(FuzzFolder() + "Music");
+            OverrideProgramFilePath(FuzzFolder() + "Vorn");
+            return true;
+        }();
+        (void)s_bProgramFolder;
         settings.SetDefaults();
         settings.m_strIniFilePath = file.c_str();
     }
