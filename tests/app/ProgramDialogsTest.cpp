@@ -282,11 +282,9 @@ class ProgramDialogTest : public ::testing::TestWithParam<SDialogRow>
 TEST_P(ProgramDialogTest, OpensOverTheGameTakesItsClicksAndClosesWithEscape)
 {
     const SDialogRow& row = GetParam();
-    const std::filesystem::path frames(VORN_TEST_OUTPUT_DIR);
-    std::filesystem::create_directories(frames);
-    const std::filesystem::path png = frames / (std::string(row.szName) + ".png");
-    std::filesystem::remove(png);
     CProgramRun run(VORN_GAME_DIR "/Vorn", VORN_GAME_DIR);
+    // In the run's own folder, which goes with it: no other run writes there.
+    const std::filesystem::path png = run.Root() / (std::string(row.szName) + ".png");
     const std::string strIni = PrepareDialogRun(run);
     for (const auto& [szKey, nValue] : row.aBefore)
         WritePrivateProfileString("Settings", szKey, std::to_string(nValue).c_str(), strIni.c_str());
