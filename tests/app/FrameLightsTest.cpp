@@ -5,6 +5,7 @@
 // lights on.
 #include "tests/app/AppFolder.h"
 #include "tests/app/FrameScope.h"
+#include "tests/app/GameArtLibraries.h"
 
 #include "app/MainFrame.h"
 #include "foundation/Settings.h"
@@ -17,12 +18,11 @@
 #include "platform/win32/Profile.h"
 #include "render/Light.h"
 #include "render/TableSpace.h"
-#include "render/TextureManager.h"
-#include "render/TextureSet.h"
 #include "ui/IntroSequence.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,9 +47,7 @@ protected:
     {
         m_pScope.reset();
         m_pAdapterScope.reset();
-        DeleteAllTextures();
-        g_astrBallSetLibraries.RemoveAll();
-        g_textureSet.LoadTextureSet();
+        m_art.reset();
         g_nGameMode = 0;
         g_Settings.SetDefaults();
     }
@@ -59,14 +57,8 @@ protected:
     {
         m_pScope.reset();
         m_pAdapterScope.reset();
-        DeleteAllTextures();
-        g_astrArtworkLibraries.RemoveAll();
-        for (const char* szLib : {"Imagery1.dll", "Imagery.dll"})
-            g_astrArtworkLibraries.Add((std::string(VORN_GAME_DIR) + "/" + szLib).c_str());
-        g_astrBallSetLibraries.RemoveAll();
-        for (const char* szLib : {"VornBall.dat", "VornBall1.dat"})
-            g_astrBallSetLibraries.Add((std::string(VORN_GAME_DIR) + "/" + szLib).c_str());
-        g_textureSet.LoadTextureSet();
+        m_art.reset();
+        m_art.emplace();
         m_pAdapterScope = std::make_unique<CDisplayAdapterScope>(&m_adapter);
         m_pScope = std::make_unique<CFrameScope>(true);
         if (!m_pScope->m_bCreated || !Frame().IsGameStarted())
@@ -128,6 +120,7 @@ protected:
     }
 
     const CAppFolder m_app;
+    std::optional<CGameArtLibraries> m_art; // listed anew for each start
     const CTestClockScope m_clock{5000};
     CDisplayAdapter m_adapter;
     std::unique_ptr<CDisplayAdapterScope> m_pAdapterScope;

@@ -1,5 +1,6 @@
 #include "tests/app/AppFolder.h"
 #include "tests/app/FrameScope.h"
+#include "tests/app/GameArtLibraries.h"
 #include "tests/app/ScriptedFrame.h"
 
 #include "app/MainFrame.h"
@@ -37,11 +38,6 @@ class FrameSceneTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* szLib : {"Imagery1.dll", "Imagery.dll"})
-            g_astrArtworkLibraries.Add((std::string(VORN_GAME_DIR) + "/" + szLib).c_str());
-        for (const char* szLib : {"VornBall.dat", "VornBall1.dat"})
-            g_astrBallSetLibraries.Add((std::string(VORN_GAME_DIR) + "/" + szLib).c_str());
-        g_textureSet.LoadTextureSet();
         g_Settings.SetDefaults();
         g_Settings.m_nGameType = 9;
         ASSERT_TRUE(StartDisplay());
@@ -56,14 +52,12 @@ protected:
     {
         m_pFrame.reset();
         m_pAdapter.reset();
-        DeleteAllTextures();
-        g_astrBallSetLibraries.RemoveAll();
-        g_textureSet.LoadTextureSet();
         g_nGameMode = 0;
     }
     CMainFrame& Frame() { return *m_pFrame->m_pFrame; }
 
     const CAppFolder m_app;
+    const CGameArtLibraries m_art;
     const CTestClockScope m_clock{5000};
     std::unique_ptr<CDisplayAdapterScope> m_pAdapter;
     std::unique_ptr<CFrameScope> m_pFrame;

@@ -3,15 +3,13 @@
 #pragma once
 
 #include "tests/app/AppFolder.h"
+#include "tests/app/GameArtLibraries.h"
 
 #include "foundation/GameModeWord.h"
-#include "foundation/LibraryLists.h"
 #include "foundation/Settings.h"
 #include "platform/mfc/AfxResource.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Modules.h"
-#include "render/TextureManager.h"
-#include "render/TextureSet.h"
 #include "simulation/Referee.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +20,6 @@ class CGameArtFrameTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* szLib : {"Imagery1.dll", "Imagery.dll"})
-            g_astrArtworkLibraries.Add((std::string(VORN_GAME_DIR) + "/" + szLib).c_str());
-        for (const char* szLib : {"VornBall.dat", "VornBall1.dat"})
-            g_astrBallSetLibraries.Add((std::string(VORN_GAME_DIR) + "/" + szLib).c_str());
-        g_textureSet.LoadTextureSet();
         m_savedSettings = g_Settings;
         g_Settings.SetDefaults();
         g_Settings.m_nGameType = GAME_8BALL;
@@ -36,9 +29,6 @@ protected:
     }
     void TearDown() override
     {
-        DeleteAllTextures();
-        g_astrBallSetLibraries.RemoveAll();
-        g_textureSet.LoadTextureSet();
         g_nGameMode = 0;
         g_Settings = m_savedSettings;
         AfxSetResourceHandle(nullptr);
@@ -47,6 +37,7 @@ protected:
 
     CTestClockScope m_clock{1000};
     const CAppFolder m_app;
+    const CGameArtLibraries m_art;
     HINSTANCE m_hResources = nullptr;
     CSettings m_savedSettings;
 };

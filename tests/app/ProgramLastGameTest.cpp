@@ -71,16 +71,8 @@ TEST(ProgramLastGameTest, TwoComputersOfTheLastGamePlayItToTheMatchEnd)
     // in a saved game. Here both seats of the last game are, with the nine alone against the cue
     // ball, at the side pocket's lip, to the settings' one game.
     CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
-    SNineBallGame game;
-    game.place = [](int n)
-    {
-        if (n == 0)
-            return CVector3(0.60f, 0.70f, 0.0f);
-        return n == 9 ? CVector3(0.06f, 1.1176f, 0.0f) : CVector3(0.2f + 0.07f * static_cast<float>(n), 1.0f, 0.0f);
-    };
-    game.wDownBefore = 0x1fe;
+    SNineBallGame game = NineBallOneShotFromTheEnd();
     game.nLevel1 = 9;
-    game.nLevel2 = 9;
     game.nCurrentPlayer = 1;
     WriteLastGame(run.Program() / "Saved" / "lastgame", game);
     AskForTheLastGame(run);

@@ -4,9 +4,9 @@
 
 #include "tests/app/AppFolder.h"
 #include "tests/app/FrameScope.h"
+#include "tests/app/GameArtLibraries.h"
 
 #include "app/MainFrame.h"
-#include "foundation/LibraryLists.h"
 #include "foundation/Settings.h"
 #include "gameflow/GameFlow.h"
 #include "platform/dx/DirectDraw.h"
@@ -14,8 +14,6 @@
 #include "platform/win32/Desktop.h"
 #include "platform/window/Window.h"
 #include "render/D3DFramework.h"
-#include "render/TextureManager.h"
-#include "render/TextureSet.h"
 #include "ui/IntroSequence.h"
 
 #include <filesystem>
@@ -34,14 +32,9 @@ public:
     explicit CWholeFrame(DWORD dwBits, SIZE screen = WHOLE_FRAME_SCREEN)
         : m_screen(screen), m_adapter(CDisplayAdapter::MakeSoftware(screen.cx, screen.cy, dwBits, {screen}))
     {
-        for (const char* szLib : {"Imagery1.dll", "Imagery.dll"})
-            g_astrArtworkLibraries.Add((std::string(VORN_GAME_DIR) + "/" + szLib).c_str());
-        for (const char* szLib : {"VornBall.dat", "VornBall1.dat"})
-            g_astrBallSetLibraries.Add((std::string(VORN_GAME_DIR) + "/" + szLib).c_str());
         // The sprites' pictures lie in the data folder.
         for (const char* szFile : {"star.tga", "bubble.tga"})
             std::filesystem::copy_file(std::string(VORN_GAME_DIR) + "/" + szFile, m_app.Folder().File(szFile));
-        g_textureSet.LoadTextureSet();
         g_Settings.SetDefaults();
         g_Settings.m_nGameType = 8;
         EXPECT_TRUE(StartDisplay());
@@ -54,9 +47,6 @@ public:
     {
         m_pScope.reset();
         m_pAdapterScope.reset();
-        DeleteAllTextures();
-        g_astrBallSetLibraries.RemoveAll();
-        g_textureSet.LoadTextureSet();
         g_nGameMode = 0;
         g_Settings.SetDefaults();
     }
@@ -103,6 +93,7 @@ public:
 
 private:
     const CAppFolder m_app;
+    const CGameArtLibraries m_art;
     SIZE m_screen;
     CDisplayAdapter m_adapter;
     std::unique_ptr<CDisplayAdapterScope> m_pAdapterScope;

@@ -1,9 +1,8 @@
 #include "render/SceneObject.h"
 
 #include "fixtures/ImageFixtures.h"
+#include "tests/render/SceneObjectFixture.h"
 
-#include "platform/dx/RenderFixture.h"
-#include "render/ArtLibraries.h"
 #include "render/ClockObject.h"
 #include "render/Light.h"
 #include "render/TextureManager.h"
@@ -13,30 +12,7 @@
 
 namespace
 {
-const std::string QUAD_X = "xof 0303txt 0032\nMesh { 4; 0;0;5;, 0;10;5;, 20;10;5;, 20;0;5;; 1; 4;0,1,2,3;; }";
-const std::string HAND_X = "xof 0303txt 0032\nMesh { 3; 10;77;328;, 10.5;90;328;, 11;77;328;; 1; 3;0,1,2;; }";
-
-class SceneObjectTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_libs.Add("Imagery.dll", "XFILE", "Quad.x", QUAD_X)
-            .Add("Imagery.dll", "XFILE", "HourHand.x", HAND_X)
-            .Add("Imagery.dll", "XFILE", "MinuteHand.x", HAND_X)
-            .Install();
-        g_linkList.RemoveAll();
-        CLightTable::DeleteAll();
-    }
-    void TearDown() override
-    {
-        CLightTable::DeleteAll();
-        DeleteAllTextures();
-        g_linkList.RemoveAll();
-    }
-
-    CArtLibraries m_libs;
-};
+using SceneObjectTest = CSceneObjectTest;
 
 /// The turning angle of a frame about z, in degrees.
 double AngleOf(const CSceneObject& obj)
@@ -281,8 +257,7 @@ TEST_F(SceneObjectTest, LinkExtentAndPictureReshaping)
 
 TEST_F(SceneObjectTest, AfterRenderTheViewportHoldsExactlyTheObjectsEnabledLamps)
 {
-    SViewportDevice target(16, 16);
-    CDirect3DDevice& device = target.device;
+    CDirect3DDevice& device = m_target.device;
     CLightSource source;
     CSceneLight* apLamps[4];
     for (int i = 0; i < 4; ++i)
@@ -304,7 +279,7 @@ TEST_F(SceneObjectTest, AfterRenderTheViewportHoldsExactlyTheObjectsEnabledLamps
     auto Lights = [&]
     {
         std::vector<CDirect3DLight*> v;
-        for (const LightPtr& p : target.pViewport->GetLights())
+        for (const LightPtr& p : m_target.pViewport->GetLights())
             v.push_back(p.get());
         std::sort(v.begin(), v.end());
         return v;
@@ -318,12 +293,12 @@ TEST_F(SceneObjectTest, AfterRenderTheViewportHoldsExactlyTheObjectsEnabledLamps
         return v;
     };
     device.BeginScene();
-    EXPECT_EQ(1, a.Render(device, *target.pViewport, false));
+    EXPECT_EQ(1, a.Render(device, *m_target.pViewport, false));
     EXPECT_EQ(Expected({0, 2}), Lights());
     EXPECT_EQ(0x5u, g_dwLightsOnMask);
-    EXPECT_EQ(1, b.Render(device, *target.pViewport, false));
+    EXPECT_EQ(1, b.Render(device, *m_target.pViewport, false));
     EXPECT_EQ(Expected({1}), Lights());
-    EXPECT_EQ(1, a.Render(device, *target.pViewport, false));
+    EXPECT_EQ(1, a.Render(device, *m_target.pViewport, false));
     EXPECT_EQ(Expected({0, 2}), Lights());
     device.EndScene();
     DWORD dwAmbient = 0;
@@ -331,7 +306,7 @@ TEST_F(SceneObjectTest, AfterRenderTheViewportHoldsExactlyTheObjectsEnabledLamps
     EXPECT_EQ(0xFF102030u, dwAmbient); // given back after each object
     EXPECT_FALSE(a.m_bDirty);
     CSceneObject frameless;
-    EXPECT_EQ(0, frameless.Render(device, *target.pViewport, false));
+    EXPECT_EQ(0, frameless.Render(device, *m_target.pViewport, false));
 }
 
 TEST_F(SceneObjectTest, BallVariantsAndTheirTextures)
