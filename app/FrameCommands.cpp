@@ -478,24 +478,25 @@ void CMainFrame::OnFileNew()
         StartPlay();
 }
 
-void CMainFrame::StopShot()
+bool CMainFrame::StopShot()
 {
     if (!HasGameFlag(gmShotRunning))
-        return;
+        return false;
     if (HasGameFlag(gmReplay))
     {
         ClearGameFlag(gmReplay);
         m_pGameFlow->SetGameMode(modeAim);
-        return;
+        return false;
     }
     // The shot is run to its end at once; the next tick judges it as if it had rolled. The number
     // of steps is bounded, so a table that never comes to rest cannot hang the window.
     if (HasGameFlag(QUEUED_PLAYBACK))
-        return;
+        return false;
     CBallEngine& engine = m_pGameFlow->Engine();
     const double dPeriodMs = std::max<double>(engine.GetPeriod(), 1.0);
     for (int i = 0; i < MAX_FINISH_STEPS && !engine.AllBallsStopped(); ++i)
         engine.Step(dPeriodMs);
+    return true;
 }
 
 void CMainFrame::OnStopPlayback() { StopShot(); }
@@ -506,9 +507,11 @@ void CMainFrame::OnStopAction()
     // the camera left where it is.
     if (HasMode(modeCallShot) && g_pCallShotState != nullptr)
         g_pCallShotState->Finish();
-    StopShot();
+    // A shot run to its end keeps its running flag for the next tick's judgement: cleared, the shot
+    // was never judged and the game stayed in the flight that followed it.
+    const bool bFinished = StopShot();
     m_pGameFlow->SelectCueBall(0);
-    ClearGameFlag(gmShotRunning | gmRobotStroke);
+    ClearGameFlag(bFinished ? gmRobotStroke : gmShotRunning | gmRobotStroke);
     RefreshCue();
 }
 

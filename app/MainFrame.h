@@ -822,7 +822,8 @@ private:
     bool IsRuleMetOrRefuse(ECommandRule eRule);
     void PlayRefusedSound();
     void DeveloperLevel(int nLevel);
-    void StopShot();
+    /// Ends a replay, or runs the rolling shot to its end: true for the latter, which the next tick judges.
+    bool StopShot();
     /// Makes the environment again for the whole screen (1) or for a window of the frame's size
     /// centred on the screen (0); quits with 10 when it cannot be made. "FullScreen" then tells
     /// what the window is.

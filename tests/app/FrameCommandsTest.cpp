@@ -275,7 +275,8 @@ TEST(FrameCommandsTest, DisabledCommandsLeaveTheGameModeWordAlone)
     };
     const SCase aCases[] = {
         {"the computer's stroke never runs", modeAim, ID_COMPUTER_STROKE, modeAim},
-        {"stop ends the shot and the turn flight", modeAim | gmShotRunning | gmRobotStroke, ID_STOP_ACTION, modeAim},
+        {"stop ends the computer's stroke, its shot left to be judged", modeAim | gmShotRunning | gmRobotStroke,
+         ID_STOP_ACTION, modeAim | gmShotRunning},
         {"stop refused during text input", modeAim | gmShotRunning | gmInputOff, ID_STOP_ACTION,
          modeAim | gmShotRunning | gmInputOff},
         {"stop playback refused without a shot", modeAim, ID_STOP_PLAYBACK, modeAim},
@@ -1423,7 +1424,11 @@ TEST(FrameCommandsTest, PanelCodesRunTheirCommandsUnderTheirRules)
         {"18: calling the shot in straight pool", 18, modeAim, {}, mode(modeCallShot)},
         {"18: refused while a shot runs", 18, modeAim | gmShotRunning, {}, mode(modeAim | gmShotRunning)},
         {"19: the overhead view", 19, modeAim, {}, saved("OverHead View", 1)},
-        {"21: stop ends the running shot", 21, modeAim | gmShotRunning, {}, mode(modeAim)},
+        {"21: stop runs the shot to its end, which the next tick judges",
+         21,
+         modeAim | gmShotRunning,
+         {},
+         mode(modeAim | gmShotRunning)},
         {"21: refused in competition 2", 21, modeAim | gmShotRunning, {}, mode(modeAim | gmShotRunning), competition2},
         {"22 while calling ends the call", 22, modeCallShot, {}, callEnded, callBeingMade},
         {"29: the new-game question", 29, modeAim, {"new game"}, mode(modeAim)},

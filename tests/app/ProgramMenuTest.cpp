@@ -363,9 +363,28 @@ TEST_F(ProgramMenuTest, TheGameCommandsOfTheMenuPassTheTurnRackAgainFlyAndGoFull
     const std::vector<SMenuRow> aRows = {
         {"Recommended shot", EOpen::Alt, 0, 32164, 'H', 0, strAtRest, {"Game: at rest"}, nullptr, strSetDown},
         {"Pass turn", EOpen::Alt, 0, 32165, 'P', 0, "", {" to play"}},
-        {"Replay", EOpen::Press, 0, 32157, 'Y', 0, "", {}},
-        {"Stop", EOpen::F10, 0, 32134, 0, 0, "", {}},
-        {"New rack", EOpen::Press, 0, 57600, 0, 0, "", {}},
+        // Nothing is recorded: the camera flies back to where it stood, into the aim.
+        {"Replay", EOpen::Press, 0, 32157, 'Y', 0, "seen Mode: aim\n", {"Mode: camera flight", "Mode: aim"}},
+        // While the shot Enter struck rolls: it is run to its end and judged.
+        {"Stop",
+         EOpen::F10,
+         0,
+         32134,
+         0,
+         0,
+         strAtRest,
+         {"Game: shot 1 judged", "Game: at rest"},
+         nullptr,
+         "after 0 key press Return\nseen Game: shot 1 struck\n"},
+        // The scores cleared and the rack begun again: the camera flies into the breaker's ball in hand.
+        {"New rack",
+         EOpen::Press,
+         0,
+         57600,
+         0,
+         0,
+         "seen Placement: ball 0 lifted\n",
+         {"Mode: camera flight", "Mode: ball in hand", "Placement: ball 0 lifted"}},
         // The rack presented by a tour round the table, into the turn.
         {"Restart rack", EOpen::F10, 0, 32151, 'K', 0, strAtRest, {"Game: at rest"}},
         {"Overhead view", EOpen::Alt, 1, 32154, 'O', 0, "", {}},
