@@ -18,10 +18,15 @@ void ShowErrorBoxText(const char* szText)
 {
     if (szText == nullptr)
         return;
-    // Logged whether or not a box can show it: the log tells what went wrong before what followed.
-    OutputDebugString(("Error box: " + std::string(szText) + "\n").c_str());
+    // The box's own handler keeps its text where the user sees it; the log tells when it was done
+    // with, so that what followed it reads in order.
     if (s_handler)
+    {
         s_handler(szText);
+        OutputDebugString("Error box: closed\n");
+    }
+    else
+        OutputDebugString(("Error box: " + std::string(szText) + "\n").c_str());
 }
 
 void SetErrorBoxHandler(std::function<void(const char*)> handler) { s_handler = std::move(handler); }
