@@ -1024,6 +1024,10 @@ void CMainFrame::OnMove(UINT, int, int)
 
 void CMainFrame::OnSize(UINT nType, int, int)
 {
+    // The log tells the environments made for the window apart by what the window went through.
+    OutputDebugString(nType == SIZE_MINIMIZED   ? "Window: size changed (minimised)\n"
+                      : nType == SIZE_MAXIMIZED ? "Window: size changed (maximised)\n"
+                                                : "Window: size changed (restored)\n");
     if (m_bOutcomePending)
         return;
     if (nType == SIZE_MINIMIZED || nType == 4)

@@ -7,6 +7,9 @@
 
 namespace
 {
+constexpr const char* MINIMISED = "Window: size changed (minimised)";
+constexpr const char* RESTORED = "Window: size changed (restored)";
+
 TEST(ProgramWideViewTest, HoldingXThroughAnEnvironmentChangeGivesTheWiderView)
 {
     struct SCase
@@ -26,20 +29,26 @@ TEST(ProgramWideViewTest, HoldingXThroughAnEnvironmentChangeGivesTheWiderView)
     {
         SCOPED_TRACE(c.szName);
         CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
-        // The window closes once the environment made after the game started has named its view.
+        // The window is minimised and restored once the game has read the key, and closes once the
+        // environment made for the restored window has named its view.
         std::string strScript = "seen Game started\n";
-        strScript += c.bHoldX ? "after 300 key down X\n" : "after 300 key down Y\n";
+        strScript += c.bHoldX ? "after 0 key down X\n" : "after 0 key down Y\n";
         strScript += std::string("seen ") + c.szKeyRead + "\n";
-        strScript += "after 300 minimise\nafter 300 restore\nafter 300 focus\nseen Environment: field of view\n"
-                     "after 0 close\nanswer ok\n";
+        strScript += "after 0 minimise\nseen " + std::string(MINIMISED) + "\nafter 0 restore\nseen " + RESTORED +
+                     "\nseen Environment: field of view\nafter 0 focus\nafter 0 close\nanswer ok\n";
         ASSERT_EQ(0, run.Run(strScript, {})) << run.Log();
         const std::string strLog = run.Log();
-        // The first environment is made with the stored view; the one after the change as asked.
+        // The first environment is made with the stored view; the one made for the restored window
+        // as asked.
         const size_t nFirst = strLog.find("Environment: field of view 0.40");
         ASSERT_NE(std::string::npos, nFirst) << strLog;
         const size_t nStarted = strLog.find("Game started", nFirst);
         ASSERT_NE(std::string::npos, nStarted) << strLog;
-        EXPECT_NE(std::string::npos, strLog.find(c.szAfterChange, nStarted)) << strLog;
+        const size_t nRestored = strLog.find(RESTORED, strLog.find(MINIMISED, nStarted));
+        ASSERT_NE(std::string::npos, nRestored) << strLog;
+        const size_t nAfter = strLog.find("Environment: field of view", nRestored);
+        ASSERT_NE(std::string::npos, nAfter) << strLog;
+        EXPECT_EQ(nAfter, strLog.find(c.szAfterChange, nRestored)) << strLog;
     }
 }
 } // namespace
