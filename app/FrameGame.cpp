@@ -139,8 +139,25 @@ void CMainFrame::PlayCueSound(int nSlot)
 
 void CMainFrame::PlayPowerStep(int nStep)
 {
-    if (nStep >= 0 && nStep < POWER_STEP_COUNT)
-        PlayGameSound(FIRST_POWER_STEP_SOUND + nStep, CVector3());
+    if (nStep < 0 || nStep >= POWER_STEP_COUNT)
+        return;
+    PlayGameSound(FIRST_POWER_STEP_SOUND + nStep, CVector3());
+    // A game without sound never plays one, nor says that they ended.
+    if (m_Sound.IsSlotPlaying(GetGameSoundSlot(FIRST_POWER_STEP_SOUND + nStep)))
+        m_nPowerTicksPlaying |= 1u << static_cast<unsigned>(nStep);
+}
+
+void CMainFrame::NotePowerTicks()
+{
+    if (m_nPowerTicksPlaying == 0)
+        return;
+    for (int nStep = 0; nStep < POWER_STEP_COUNT; ++nStep)
+        if (!m_Sound.IsSlotPlaying(GetGameSoundSlot(FIRST_POWER_STEP_SOUND + nStep)))
+            m_nPowerTicksPlaying &= ~(1u << static_cast<unsigned>(nStep));
+    // In the aiming view an arrow held plays its step's tick again each frame it has ended, so the
+    // scale falls silent there only once the cue stands.
+    if (m_nPowerTicksPlaying == 0)
+        OutputDebugString("Sound: the power ticks have ended\n");
 }
 
 void CMainFrame::PlayShotEvent(int nKind, int nLevel, const CVector3& vAt)

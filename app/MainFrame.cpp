@@ -607,6 +607,7 @@ BOOL CMainFrame::OnFrame()
         TickTextMessages();
     NoteShotProgress();
     NoteSavesOpen();
+    NotePowerTicks();
     DrawFrame();
     NoteCallTargets();
     return TRUE;

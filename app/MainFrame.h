@@ -775,6 +775,8 @@ private:
     void RunSavedGamesDialog(BOOL bSave);
     /// The debug log's line each time the game comes to rest where it can be saved or loaded.
     void NoteSavesOpen();
+    /// The debug log's line when the last of the power scale's ticks has finished playing.
+    void NotePowerTicks();
 
     // Helpers of the new game (FrameNewGame.cpp).
     /// The changes of each dialog that ended with OK.
@@ -870,6 +872,8 @@ private:
     /// and no refusal sounds over its dialogs.
     BOOL m_bOutcomePending = FALSE;
     bool m_bSavesWereOpen = false;
+    /// The power scale's ticks started and not yet seen to have finished, a bit for each step.
+    unsigned m_nPowerTicksPlaying = 0;
     int m_nSavedFeltColour = 0;
     /// The aiming aid's throttle: armed by an aim change, started when the change stops, done once.
     /// Nothing is pending until the first change.

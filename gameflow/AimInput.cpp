@@ -19,10 +19,12 @@
 #include "gameflow/CallShotState.h"
 #include "gameflow/CuePlacement.h"
 #include "gameflow/GameFlow.h"
+#include "platform/win32/DebugLog.h"
 #include "simulation/CallRecord.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -166,13 +168,23 @@ void CGameFlow::TurnYaw(float fDelta)
     m_Cue.fAim = m_Camera.fYaw;
 }
 
+int CGameFlow::PowerStep() const
+{
+    return m_Cue.fMax > 0.0f ? std::clamp(static_cast<int>(m_Cue.fPullBack / m_Cue.fMax * 10.0f), 0, POWER_STEPS - 1)
+                             : 0;
+}
+
 void CGameFlow::StepPullBack(float fDelta, bool bSound)
 {
+    const int nStepBefore = PowerStep();
     m_Cue.fPullBack = std::clamp(m_Cue.fPullBack + fDelta, m_Cue.fMin, std::max(m_Cue.fMin, m_Cue.fMax / 2));
     ShowPower();
     m_Host.AlignCue();
+    // The debug log follows the scale as it is drawn: a line at each step passed, not at each tick.
+    if (const int nStep = PowerStep(); nStep != nStepBefore)
+        OutputDebugString(("Aim: power step " + std::to_string(nStep) + "\n").c_str());
     if (bSound && m_Cue.fMax > 0.0f)
-        m_Host.PlayPowerStep(std::clamp(static_cast<int>(m_Cue.fPullBack / m_Cue.fMax * 10.0f), 0, POWER_STEPS - 1));
+        m_Host.PlayPowerStep(PowerStep());
 }
 
 bool CGameFlow::HandleModeKeys(int nKey, DWORD dwOnE, DWORD dwOnA, DWORD dwOnB)

@@ -570,6 +570,8 @@ private:
     bool IsCueObstructedAt(float fElevation);
     /// One arrow-key step of the aim: the yaw (or, in the overhead view, the cue's aim) turned.
     float ArrowYawStep() const;
+    /// The step of the power scale (0 to 12) the pull-back stands at.
+    int PowerStep() const;
     /// The pull-back moved by fDelta within its range, shown and sounded.
     void StepPullBack(float fDelta, bool bSound);
     /// The yaw (and the cue's aim with it) turned by fDelta degrees.

@@ -76,11 +76,15 @@ std::optional<int> TickStep(double dHz)
 }
 
 /// One run for both tests: two people at nine-ball at the highest volume; the ball in hand is set
-/// down, Up held draws the cue back to the end of its swing with the ticks of the power scale, and
-/// Enter breaks.
+/// down, Up draws the cue back to the end of its swing with the ticks of the power scale, and Enter
+/// breaks.
 class GameProgramSoundTest : public testing::Test
 {
 protected:
+    /// Presses of Up that bring the cue from its least to the end of its swing, half a scene unit
+    /// each, with some to spare.
+    static constexpr int UP_PRESSES = 40;
+
     static void SetUpTestSuite()
     {
         s_pRun = new CAudioRun;
@@ -88,11 +92,15 @@ protected:
              {std::pair{"Player level 2", "0"}, std::pair{"GameType", "9"}, std::pair{"Competition Type", "1"},
               std::pair{"Volume", "65535"}, std::pair{"Music enable", "0"}})
             s_pRun->SetSetting(szKey, szValue);
-        const std::string strScript = "seen Game: at rest, it can be saved or loaded\n"
-                                      "frame +3 mouse down left 400 300\nafter 0 mouse up left 400 300\n"
-                                      "after 3000 mouse move 400 300\n"
-                                      "frame +3 key down Up\nframe +60 key up Up\nframe +3 key press Return\n"
-                                      "seen Game: shot 1 judged\nframe +3 close\nanswer ok\n";
+        // Each press of Up draws the cue back by one step of the key and plays the tick of the
+        // scale's step it reaches; the next press waits until that tick has been played out, so
+        // that however quickly frames come each tick is a sound of its own.
+        std::string strScript = "seen Game: at rest, it can be saved or loaded\n"
+                                "frame +3 mouse down left 400 300\nafter 0 mouse up left 400 300\n"
+                                "seen Game: at rest, it can be saved or loaded\nframe +3 mouse move 400 300\n";
+        for (int i = 0; i < UP_PRESSES; ++i)
+            strScript += "after 0 key press Up\nseen Sound: the power ticks have ended\n";
+        strScript += "after 0 key press Return\nseen Game: shot 1 judged\nframe +3 close\nanswer ok\n";
         s_nStatus = s_pRun->Run(strScript);
         s_played = s_pRun->Played();
     }
@@ -114,16 +122,16 @@ std::vector<std::int16_t> GameProgramSoundTest::s_played;
 
 } // namespace
 
-// Up held plays the power scale's ticks, and nothing else: each sound heard then is a tick of the
-// scale, each at least as high as the one before, over several steps.
-TEST_F(GameProgramSoundTest, UpHeldPlaysThePowerTicksInOrder)
+// Up drawing the cue back plays the power scale's ticks, and nothing else: each sound heard then is
+// a tick of the scale, each at least as high as the one before, over several steps.
+TEST_F(GameProgramSoundTest, UpPlaysThePowerTicksInOrder)
 {
     ASSERT_EQ(0, s_nStatus) << s_pRun->Log();
     ASSERT_NE(std::string::npos, s_pRun->Log().find(" strikes at ")) << s_pRun->Log();
+    ASSERT_NE(std::string::npos, s_pRun->Log().find("Aim: power step 5\n")) << "the end of the swing";
     const std::vector<float> left = Channel(s_played, 0);
-    // The sounds while Up is held come before the break, whose first sound is the strike: at full
-    // power above half of full scale, where the ticks at this volume reach about a third. However
-    // slowly frames come (and the ticks with them), every sound before the strike is a tick.
+    // The ticks come before the break, whose first sound is the strike: at full power above half of
+    // full scale, where a tick at this volume reaches about a third. Every sound before it is a tick.
     const std::vector<SSpan> aSounds = Bursts(left, 0.02f, 2);
     const auto strike = std::find_if(
         aSounds.begin(), aSounds.end(),
@@ -132,7 +140,7 @@ TEST_F(GameProgramSoundTest, UpHeldPlaysThePowerTicksInOrder)
     std::vector<int> aSteps;
     for (auto tick = aSounds.begin(); tick != strike; ++tick)
     {
-        // Ticks played back to back run together: each sound's first 20 ms is its first tick.
+        // A tick's pitch is clearest in its first 20 ms, before it has died away.
         const std::size_t nLength = std::min<std::size_t>(tick->Length(), RATE / 50);
         const std::optional<int> step =
             TickStep(EstimateFrequency(std::span<const float>(left.data() + tick->nBegin, nLength), RATE));
@@ -141,6 +149,8 @@ TEST_F(GameProgramSoundTest, UpHeldPlaysThePowerTicksInOrder)
     }
     ASSERT_GE(aSteps.size(), 3u);
     EXPECT_TRUE(std::is_sorted(aSteps.begin(), aSteps.end()));
+    EXPECT_EQ(aSteps.end(), std::adjacent_find(aSteps.begin(), aSteps.end(), [](int a, int b) { return b > a + 1; }))
+        << "a press draws the cue back less than a step of the scale";
     EXPECT_GE(aSteps.back() - aSteps.front(), 2) << "the scale climbs as the cue is drawn back";
 }
 
