@@ -613,6 +613,8 @@ BOOL CMainFrame::OnFrame()
     return TRUE;
 }
 
+DWORD CMainFrame::GetShotStartTime() { return g_FrameStopwatch.GetLastTick(); }
+
 void CMainFrame::DrawFrame()
 {
     PlaceBallObjects();

@@ -20,6 +20,7 @@
 #include "render/Picking.h"
 #include "render/RackScene.h"
 #include "render/SceneAnimation.h"
+#include "simulation/MainWndQuery.h"
 #include "simulation/Player.h"
 #include "ui/IntroSequence.h"
 #include "ui/SkinList.h"
@@ -147,7 +148,7 @@ double FlightDurationOfSettings(const CSettings& settings);
 /// a text that is not a number leaves its coefficient as it is.
 void ApplyPhysicsCoefficients(const CSettings& settings);
 
-class CMainFrame : public CFrameWnd, public IFlowHost, public IIntroHost
+class CMainFrame : public CFrameWnd, public IFlowHost, public IIntroHost, public IShotStartClock
 {
     friend class CFrameCallShotHost;
 
@@ -168,6 +169,8 @@ public:
     /// The on-screen text messages stepped, in the panel's area; the tick does it on the ticks that
     /// follow a running shot.
     void TickTextMessages();
+    /// A queued shot is timed from the frame it first stepped in.
+    DWORD GetShotStartTime() override;
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     /// Drops Shift and Control key messages; while text is typed, characters go to the input line

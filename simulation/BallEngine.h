@@ -6,7 +6,8 @@
 //   g_BallEngineAux     the aiming aid: it copies the resting live table (SyncFrom), is handed the
 //                       aimed shot (BeginShot) and re-simulates it on its own worker thread,
 //                       recording every ball's track for the panels;
-//   g_BallEngineQueued  a third engine of the live kind whose worker is created but never woken.
+//   g_BallEngineQueued  a third engine of the live kind whose worker is created but never woken;
+//                       its shot would be timed from the main window's clock.
 //
 // Worker protocol (aiming aid). The worker parks between periods; the main thread wakes it.
 //
@@ -364,8 +365,8 @@ private:
     DWORD m_dwLookAheadMs = AUX_PERIOD_MS; ///< main thread only
 };
 
-/// The queued engine: a live engine whose worker is started but never woken. Its worker loop,
-/// pause and step are those of the base.
+/// The queued engine: a live engine whose worker is started but never woken. Its worker loop and
+/// pause are those of the base; its step times the shot from the main window's clock.
 class CBallEngineQueued : public CBallEngineMain
 {
 public:
@@ -374,10 +375,15 @@ public:
 
     /// The same copy as the base, without waiting for the worker (which never steps).
     BOOL SyncFrom(CBallEngine& source) override;
+    /// A new shot, timed anew from its first step.
+    BOOL BeginShot(float fSpeed, float fDirection, float fElevation, float fSideAngle, float fHeightAngle) override;
+    /// The shot's first step takes its start time from the main window of the stepping thread
+    /// (none there: the shot stays untimed); then the base step.
+    void Step(double dMs) override;
     DWORD GetStartTime() const { return m_dwStartTime; }
 
 private:
-    DWORD m_dwStartTime = 0; ///< start time of a queued shot (ms); no shot is ever queued, so it stays 0
+    std::atomic<DWORD> m_dwStartTime{0}; ///< start time of the queued shot (ms); 0 until its first step
 };
 
 /// The three engines of the program; built with the global objects, without threads.

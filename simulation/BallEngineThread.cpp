@@ -5,6 +5,7 @@
 #include "platform/win32/Thread.h"
 #include "simulation/BallEngine.h"
 #include "simulation/CueBall.h"
+#include "simulation/MainWndQuery.h"
 
 #include <chrono>
 #include <functional>
@@ -227,4 +228,19 @@ BOOL CBallEngineQueued::SyncFrom(CBallEngine& source)
         return FALSE;
     CopyBallsFrom(source);
     return TRUE;
+}
+
+BOOL CBallEngineQueued::BeginShot(float fSpeed, float fDirection, float fElevation, float fSideAngle,
+                                  float fHeightAngle)
+{
+    m_dwStartTime = 0;
+    return CBallEngineMain::BeginShot(fSpeed, fDirection, fElevation, fSideAngle, fHeightAngle);
+}
+
+void CBallEngineQueued::Step(double dMs)
+{
+    if (m_dwStartTime == 0)
+        if (IShotStartClock* pMain = QueryMainWndObject(); pMain != nullptr)
+            m_dwStartTime = pMain->GetShotStartTime();
+    CBallEngine::Step(dMs);
 }

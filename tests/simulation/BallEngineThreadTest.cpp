@@ -3,6 +3,10 @@
 #include "tests/simulation/BallEngineScenes.h"
 #include "tests/simulation/SimTestSupport.h"
 
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/Wnd.h"
+#include "simulation/MainWndQuery.h"
+
 #include <vector>
 
 namespace
@@ -196,6 +200,71 @@ TEST_F(CBallEngineThreadTest, QueuedEngineCopiesWithoutWaitingAndItsWorkerNeverS
     EXPECT_EQ(0u, queued.GetStartTime());
     queued.StopThread();
     EXPECT_FALSE(queued.IsThreadRunning());
+}
+
+/// A main window with a shot clock that tells the time it is set to and counts how often it was asked.
+class CClockWindow : public CWnd, public IShotStartClock
+{
+public:
+    DWORD GetShotStartTime() override
+    {
+        ++nAsked;
+        return dwTime;
+    }
+    DWORD dwTime = 0;
+    int nAsked = 0;
+};
+
+/// The queued engine with a break struck and stepped once on the calling thread.
+void StrikeAndStep(CBallEngineQueued& queued)
+{
+    ASSERT_TRUE(queued.BeginShot(6.0f, DirectionTowards(queued, ApexBall(queued)), 0.0f, 0.0f, 0.0f));
+    queued.Step(LIVE_FRAME_MS);
+}
+
+TEST_F(CBallEngineThreadTest, AQueuedShotIsTimedFromTheMainWindowOfTheThreadThatStepsIt)
+{
+    CBallEngineQueued queued;
+    RackGame(queued, GAME_TYPE_9BALL, 5);
+    const CVector3 vStart = *queued.FindBall(0)->GetPosition();
+
+    // No thread object: nothing to ask, the shot stays untimed and still rolls.
+    StrikeAndStep(queued);
+    EXPECT_EQ(0u, queued.GetStartTime());
+    EXPECT_NE(vStart.y, queued.FindBall(0)->GetPosition()->y);
+
+    CWinApp app;
+    CClockWindow window;
+    // A main window without a shot clock answers nothing either.
+    CWnd plain;
+    app.m_pMainWnd = &plain;
+    EXPECT_EQ(nullptr, QueryMainWndObject());
+    app.m_pMainWnd = &window;
+    EXPECT_EQ(&window, QueryMainWndObject());
+
+    // The shot's first step takes the time once; later steps keep it.
+    window.dwTime = 4321;
+    StrikeAndStep(queued);
+    queued.Step(LIVE_FRAME_MS);
+    EXPECT_EQ(4321u, queued.GetStartTime());
+    EXPECT_EQ(1, window.nAsked);
+    // The next shot is timed anew.
+    window.dwTime = 8765;
+    StrikeAndStep(queued);
+    EXPECT_EQ(8765u, queued.GetStartTime());
+    EXPECT_EQ(2, window.nAsked);
+
+    // Stepped by its worker, the shot finds no main window there: that thread has no thread object.
+    RackGame(queued, GAME_TYPE_9BALL, 5);
+    queued.StartThread();
+    ASSERT_TRUE(queued.BeginShot(6.0f, DirectionTowards(queued, ApexBall(queued)), 0.0f, 0.0f, 0.0f));
+    queued.Resume();
+    ASSERT_TRUE(queued.WaitForPark(10000));
+    EXPECT_NE(vStart.y, queued.FindBall(0)->GetPosition()->y);
+    EXPECT_EQ(0u, queued.GetStartTime());
+    EXPECT_EQ(2, window.nAsked);
+    queued.StopThread();
+    app.m_pMainWnd = nullptr;
 }
 
 TEST_F(CBallEngineThreadTest, AllThreeEnginesShutDownPromptlyEvenMidShot)
