@@ -226,7 +226,8 @@ public:
     bool HasCueBall() const;
 
     // Turn start and the camera's flights. A flight runs in modeCameraFlight, one step a tick.
-    /// The computer's turn: its aim planned, the camera flown to it in 500 ms, then its stroke.
+    /// The computer's turn: its aim planned (in the games of called shots after the break, its
+    /// plan made its call), the camera flown to it in 500 ms, then its stroke.
     void StartTurnFlight();
     /// A person's turn: the camera flies behind the cue ball (along the computer's planned aim
     /// with nRobotAim) and the mode becomes aiming.
@@ -400,6 +401,10 @@ public:
     /// shooter was asked for one or called it, or is the computer, whose plan is its call. Every
     /// other shot counts whatever it pots. It holds until the shot is judged or a new rack begins.
     void NoteShotCalled() { m_bShotCalled = true; }
+    /// In pyramid and straight pool, the plan held in the shot record becomes the call made,
+    /// shown by the pocket arrow; the computer's (bBinds) is then its call, a shot recommended to a
+    /// person binds nobody.
+    void CallPlannedShot(bool bBinds);
     /// The game's shot record: none in a fresh game; a resumed game's is the one it was saved
     /// with, and a save without a call in progress keeps it.
     CShotInfo& ShotRecord() { return m_ShotRecord; }

@@ -154,6 +154,14 @@ void CGameFlow::CommentOnShot(bool bFoul)
     m_Host.CommentOnCount(bRobot, nCount == 7, nBefore < 4 && nCount >= 4);
 }
 
+void CGameFlow::CallPlannedShot(bool bBinds)
+{
+    if ((m_nGameType != GAME_PYRAMID && m_nGameType != GAME_14_1) || !m_ShotRecord.HoldsShot())
+        return;
+    m_Host.CallTheRecordedShot();
+    m_bShotCalled = bBinds && g_CallRecord.nBall >= 0 && g_CallRecord.nPocket >= 0;
+}
+
 void CGameFlow::EvaluateShot()
 {
     CReferee& ref = *m_pReferee;
@@ -220,16 +228,9 @@ void CGameFlow::EvaluateShot()
                                bBallInHand ? modeBallInHand : modeAim);
         return;
     }
-    // In the games of called shots the plan made for the next turn (the computer's, or the shot
-    // recommended to a person) is the call.
-    const bool bRobot = m_pCurrent->GetRobotLevel() != 0;
-    if ((m_nGameType == GAME_PYRAMID || m_nGameType == GAME_14_1) && (bRobot || m_Settings.nRecommendedShot != 0) &&
-        m_ShotRecord.HoldsShot())
-    {
-        m_Host.CallTheRecordedShot();
-        // The computer's plan, once it is the call, binds it; the shot only recommended to a
-        // person binds nobody.
-        m_bShotCalled = bRobot && g_CallRecord.nBall >= 0 && g_CallRecord.nPocket >= 0;
-    }
+    // The shot recommended to a person is shown as the call (the computer's turn made its plan
+    // its call as it began).
+    if (m_pCurrent->GetRobotLevel() == 0 && m_Settings.nRecommendedShot != 0)
+        CallPlannedShot(false);
     SetGameMode(modeCameraFlight);
 }

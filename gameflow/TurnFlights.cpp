@@ -151,6 +151,10 @@ void CGameFlow::StartTurnFlight()
     m_Cue.fTipX = m_Cue.fTipY = 0.0f;
     m_Cue.fElevation = m_Cue.fRequestedElevation = ROBOT_ELEVATION;
     const float fAim = NormalizeYaw(PlanRobotShot() * 180.0f / std::numbers::pi_v<float>);
+    // However the turn came to the computer (a shot, the turn passed, a game resumed), its plan is
+    // the call its shot is judged by.
+    if (m_pReferee->HasBreakMade())
+        CallPlannedShot(true);
     const CViewRecord target = TurnTarget(fAim);
     StartFlight(std::make_unique<CCameraFlightC>(), target, NO_NEXT_MODE, TURN_FLIGHT_DELAY_MS);
     SetGameMode(modeCameraFlight);

@@ -1,7 +1,8 @@
 // The planner's shot on the real frame, driven by the input script: in straight pool the plan made
 // for the next turn, the computer's own or the shot recommended to a person, becomes the call made,
 // and the pocket arrow stands over its pocket; the computer's shot is judged by that call. After the
-// computer's shot the camera comes to the person's turn as "View Type" has it.
+// computer's shot the camera comes to the person's turn as "View Type" has it. A turn passed to the
+// computer by the menu is played on its call just the same.
 #include "tests/app/ScriptedFrame.h"
 
 #include "app/MainFrame.h"
@@ -179,13 +180,81 @@ struct SComputersShot
     WORD wOnTable = 0; ///< the balls on the table once the shot was judged
 };
 
+/// The computer's turn, its plan made: its plan must be its call. With bSwapped the planned ball's
+/// number is first swapped with another ball's, so that the ball lying where the plan aims is not
+/// the ball called. Plays until the computer's shot is judged.
+void PlayComputersCalledShot(CMainFrame& f, bool bSwapped, SComputersShot& shot)
+{
+    CGameFlow& flow = f.GetGameFlow();
+    const CShotInfo plan = flow.ShotRecord();
+    ASSERT_TRUE(plan.HoldsShot()) << "the computer planned a shot";
+    shot.nPlanned = plan.GetCalledValue();
+    shot.nPocket = plan.m_nPocket;
+    ASSERT_EQ(shot.nPlanned, g_CallRecord.nBall) << "its plan is its call";
+    ASSERT_EQ(shot.nPocket, g_CallRecord.nPocket);
+    ASSERT_NE(nullptr, f.GetPocketArrow());
+    EXPECT_TRUE(f.GetPocketArrow()->IsEnabled()) << "the arrow over the called pocket";
+    CBallEngine& engine = flow.Engine();
+    if (bSwapped)
+    {
+        const int nOther = shot.nPlanned == 9 ? 12 : 9;
+        CVector3 vPlanned, vOther;
+        ASSERT_TRUE(engine.GetBallPosition(shot.nPlanned, vPlanned, nullptr));
+        ASSERT_TRUE(engine.GetBallPosition(nOther, vOther, nullptr));
+        engine.SetBallPosition(shot.nPlanned, vOther.x, vOther.y);
+        engine.SetBallPosition(nOther, vPlanned.x, vPlanned.y);
+    }
+    // The computer's turn plays until its shot is judged; the log names each ball that drops.
+    std::mutex lock;
+    const struct SSinkScope
+    {
+        ~SSinkScope() { SetDebugLogSink(nullptr); }
+    } sinkScope;
+    SetDebugLogSink(
+        [&lock, &shot](const std::string& strLine)
+        {
+            int nBall = -1, nPocket = -1;
+            const std::lock_guard guard(lock);
+            if (shot.nDropped < 0 &&
+                std::sscanf(strLine.c_str(), "Game: ball %d dropped into pocket %d", &nBall, &nPocket) == 2 &&
+                nPocket == shot.nPocket)
+                shot.nDropped = nBall;
+        });
+    // Pyramid counts its score where the other games count fouls.
+    const auto score = [&flow]
+    { return flow.GetGameType() == GAME_PYRAMID ? flow.Player2().GetFouls() : flow.Player2().GetPoints(); };
+    const LONG nBefore = score();
+    bool bStruck = false;
+    for (int i = 0; i < 20000 && !(bStruck && !HasGameFlag(gmShotRunning)); ++i)
+    {
+        AdvanceTestClock(LIVE_FRAME_MS);
+        ASSERT_TRUE(f.OnFrame());
+        bStruck = bStruck || HasGameFlag(gmShotRunning);
+    }
+    ASSERT_TRUE(bStruck && !HasGameFlag(gmShotRunning)) << "the computer's shot was judged";
+    shot.nScored = score() - nBefore;
+    shot.wOnTable = flow.GetOnTableMask();
+}
+
+/// The same plan played as planned and with the planned ball's number swapped: the first scores
+/// with the called ball, which stays down; the second drops another ball in the called pocket,
+/// which scores nothing and is put back. A ball scores 1 in straight pool, its number in pyramid.
+void ExpectOnlyTheCalledBallScores(int nGameType, const SComputersShot& played, const SComputersShot& swapped)
+{
+    EXPECT_EQ(played.nPlanned, played.nDropped) << "the planned ball dropped in the planned pocket";
+    EXPECT_EQ(nGameType == GAME_14_1 ? 1 : played.nPlanned, played.nScored);
+    EXPECT_EQ(0, played.wOnTable & (1u << played.nPlanned)) << "and stays down";
+    EXPECT_EQ(played.nPlanned, swapped.nPlanned) << "the same plan";
+    EXPECT_EQ(played.nPocket, swapped.nPocket);
+    ASSERT_GE(swapped.nDropped, 0) << "a ball dropped in the planned pocket";
+    EXPECT_NE(swapped.nPlanned, swapped.nDropped) << "not the ball called";
+    EXPECT_EQ(0, swapped.nScored);
+    EXPECT_NE(0, swapped.wOnTable & (1u << swapped.nDropped)) << "put back";
+}
+
 TEST_F(CFramePlannedShotTest, InStraightPoolTheComputersShotScoresOnlyWithTheBallItPlannedInThePocketItPlanned)
 {
-    // The person misses; the computer's plan for its turn is its call. Played as planned, the
-    // planned ball drops in the planned pocket and scores. Played again on the same table with the
-    // planned ball's number swapped with another's once the call is made, the ball that lies where
-    // the plan aims drops in that pocket just the same, but it is not the ball called: it scores
-    // nothing and is put back.
+    // The person misses; the computer's plan for its turn is its call, and binds it.
     g_Settings.m_nGameType = GAME_14_1;
     g_Settings.m_nRecommendedShot = 0;
     std::vector<SComputersShot> shots;
@@ -217,64 +286,49 @@ TEST_F(CFramePlannedShotTest, InStraightPoolTheComputersShotScoresOnlyWithTheBal
                     ASSERT_TRUE(f.OnFrame());
                 }
                 ASSERT_FALSE(flow.IsPlayer1Current()) << "the miss passed the turn";
-                const CShotInfo plan = flow.ShotRecord();
-                ASSERT_TRUE(plan.HoldsShot()) << "the computer planned a shot";
-                shot.nPlanned = plan.GetCalledValue();
-                shot.nPocket = plan.m_nPocket;
-                ASSERT_EQ(shot.nPlanned, g_CallRecord.nBall) << "its plan is its call";
-                ASSERT_EQ(shot.nPocket, g_CallRecord.nPocket);
-                CBallEngine& engine = flow.Engine();
-                if (bSwapped)
-                {
-                    const int nOther = shot.nPlanned == 9 ? 12 : 9;
-                    CVector3 vPlanned, vOther;
-                    ASSERT_TRUE(engine.GetBallPosition(shot.nPlanned, vPlanned, nullptr));
-                    ASSERT_TRUE(engine.GetBallPosition(nOther, vOther, nullptr));
-                    engine.SetBallPosition(shot.nPlanned, vOther.x, vOther.y);
-                    engine.SetBallPosition(nOther, vPlanned.x, vPlanned.y);
-                }
-                // The computer's turn plays until its shot is judged; the log names each ball that drops.
-                std::mutex lock;
-                const struct SSinkScope
-                {
-                    ~SSinkScope() { SetDebugLogSink(nullptr); }
-                } sinkScope;
-                SetDebugLogSink(
-                    [&lock, &shot](const std::string& strLine)
-                    {
-                        int nBall = -1, nPocket = -1;
-                        const std::lock_guard guard(lock);
-                        if (shot.nDropped < 0 &&
-                            std::sscanf(strLine.c_str(), "Game: ball %d dropped into pocket %d", &nBall, &nPocket) ==
-                                2 &&
-                            nPocket == shot.nPocket)
-                            shot.nDropped = nBall;
-                    });
-                const LONG nBefore = flow.Player2().GetPoints();
-                bool bStruck = false;
-                for (int i = 0; i < 20000 && !(bStruck && !HasGameFlag(gmShotRunning)); ++i)
-                {
-                    AdvanceTestClock(LIVE_FRAME_MS);
-                    ASSERT_TRUE(f.OnFrame());
-                    bStruck = bStruck || HasGameFlag(gmShotRunning);
-                }
-                ASSERT_TRUE(bStruck && !HasGameFlag(gmShotRunning)) << "the computer's shot was judged";
-                shot.nScored = flow.Player2().GetPoints() - nBefore;
-                shot.wOnTable = flow.GetOnTableMask();
+                PlayComputersCalledShot(f, bSwapped, shot);
             });
         shots.push_back(shot);
     }
     ASSERT_EQ(2u, shots.size());
-    const SComputersShot& played = shots[0];
-    const SComputersShot& swapped = shots[1];
-    EXPECT_EQ(played.nPlanned, played.nDropped) << "the planned ball dropped in the planned pocket";
-    EXPECT_EQ(1, played.nScored);
-    EXPECT_EQ(0, played.wOnTable & (1u << played.nPlanned)) << "and stays down";
-    EXPECT_EQ(played.nPlanned, swapped.nPlanned) << "the same plan";
-    EXPECT_EQ(played.nPocket, swapped.nPocket);
-    ASSERT_GE(swapped.nDropped, 0) << "a ball dropped in the planned pocket";
-    EXPECT_NE(swapped.nPlanned, swapped.nDropped) << "not the ball called";
-    EXPECT_EQ(0, swapped.nScored);
-    EXPECT_NE(0, swapped.wOnTable & (1u << swapped.nDropped)) << "put back";
+    ExpectOnlyTheCalledBallScores(GAME_14_1, shots[0], shots[1]);
+}
+
+TEST_F(CFramePlannedShotTest, ATurnPassedToTheComputerInTheGamesOfCalledShotsIsPlayedOnItsCall)
+{
+    // Game > Pass turn hands the person's turn to the computer: its plan is its call, as after a
+    // shot, and the ball it did not call scores nothing.
+    for (const int nGameType : {GAME_14_1, GAME_PYRAMID})
+    {
+        SCOPED_TRACE(nGameType);
+        g_Settings.m_nGameType = nGameType;
+        g_Settings.m_nRecommendedShot = 0;
+        std::vector<SComputersShot> shots;
+        for (const bool bSwapped : {false, true})
+        {
+            SCOPED_TRACE(bSwapped ? "the planned ball's number swapped" : "as planned");
+            SComputersShot shot;
+            RunFrameSteps(
+                m_app.Folder().Path(), std::span<const SFrameStep>(),
+                [](CMainFrame& f)
+                {
+                    LayTable(f, CALLED_BALLS, true, modeAim);
+                    CGameFlow& flow = f.GetGameFlow();
+                    // The rack was broken: the game and its referee know it.
+                    flow.GetReferee()->SetBreakMade(TRUE);
+                    flow.GetReferee()->SetFlags(REF_BREAK_MADE);
+                    flow.Player2().SetLevel(9);
+                },
+                [bSwapped, &shot](CMainFrame& f)
+                {
+                    SendMessage(f.m_hWnd, WM_COMMAND, ID_PASS_TURN, 0);
+                    ASSERT_FALSE(f.GetGameFlow().IsPlayer1Current()) << "the turn passed";
+                    PlayComputersCalledShot(f, bSwapped, shot);
+                });
+            shots.push_back(shot);
+        }
+        ASSERT_EQ(2u, shots.size());
+        ExpectOnlyTheCalledBallScores(nGameType, shots[0], shots[1]);
+    }
 }
 } // namespace
