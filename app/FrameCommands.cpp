@@ -509,10 +509,14 @@ void CMainFrame::OnStopAction()
         g_pCallShotState->Finish();
     // A shot run to its end keeps its running flag for the next tick's judgement: cleared, the shot
     // was never judged and the game stayed in the flight that followed it.
+    const bool bComputerToStrike = HasGameFlag(gmRobotStroke) && !HasGameFlag(gmShotRunning);
     const bool bFinished = StopShot();
     m_pGameFlow->SelectCueBall(0);
     ClearGameFlag(bFinished ? gmRobotStroke : gmShotRunning | gmRobotStroke);
     RefreshCue();
+    // The computer's turn called off before it struck would leave nobody to play: it begins again.
+    if (bComputerToStrike && IsComputerToPlay())
+        m_pGameFlow->RestartComputerTurn();
 }
 
 void CMainFrame::OnPassTurn()

@@ -162,6 +162,16 @@ void CGameFlow::StartTurnFlight()
     m_Host.RefreshCue();
 }
 
+void CGameFlow::RestartComputerTurn()
+{
+    ClearGameFlag(gmStroking | gmRobotStroke);
+    m_bStrokeStarted = m_bStrokeWaiting = false;
+    m_nPhase = phaseSwing;
+    m_Cue.fPullBack = m_Cue.fMin;
+    // The computer's aim is its turn's flight.
+    SetGameMode(modeAim);
+}
+
 void CGameFlow::FlyToAimView(int nRobotAim)
 {
     SelectCueBall(0);

@@ -1,5 +1,6 @@
 // Keys outside the aim on the real frame, driven by the input script: Tab held over the computer's
-// stroke, the tour that presents a restarted rack, and Escape in the pause after a call.
+// stroke, the tour that presents a restarted rack, and Escape in the pause after a call. Stop in the
+// middle of the computer's swing.
 #include "tests/app/ScriptedFrame.h"
 
 #include "app/CommandRules.h"
@@ -8,6 +9,8 @@
 #include "gameflow/CallShotState.h"
 #include "gameflow/GameFlow.h"
 #include "gameflow/GameMode.h"
+#include "simulation/Referee.h"
+#include "simulation/RefereeTypes.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -63,6 +66,54 @@ TEST_F(CFrameTurnKeysTest, HoldingTabHoldsTheComputersStrokeUntilItIsLetGo)
             *pPullBack = flow.Cue().fPullBack;
         },
         [](CMainFrame& f) { EXPECT_TRUE(TickUntilStruck(f, 600)) << "the computer strikes once Tab is let go"; });
+}
+
+TEST_F(CFrameTurnKeysTest, StopInTheComputersSwingCancelsItAndTheComputerTakesItsTurnAgain)
+{
+    // The computer's turn from its flight: once its cue swings, Stop (the menu's and the panel's
+    // command) cancels the swing without a stroke. The turn is still the computer's: it flies to its
+    // aim again and strikes, and its shot is judged.
+    RunFrameSteps(
+        m_app.Folder().Path(), std::span<const SFrameStep>(),
+        [](CMainFrame& f)
+        {
+            LayTable(f, TURN_BALLS, true, modeAim);
+            CGameFlow& flow = f.GetGameFlow();
+            flow.GetReferee()->SetFlags(REF_BREAK_MADE);
+            flow.Player1().SetLevel(5);
+            flow.StartTurnFlight();
+        },
+        [](CMainFrame& f)
+        {
+            CGameFlow& flow = f.GetGameFlow();
+            const float fRest = flow.Cue().fPullBack;
+            for (int i = 0; i < 2000 && !(HasGameFlag(gmStroking) && flow.Cue().fPullBack != fRest); ++i)
+            {
+                AdvanceTestClock(LIVE_FRAME_MS);
+                ASSERT_TRUE(f.OnFrame());
+            }
+            ASSERT_TRUE(HasGameFlag(gmStroking) && flow.Cue().fPullBack != fRest) << "the computer's cue swings";
+            ASSERT_FALSE(HasGameFlag(gmShotRunning));
+            SendMessage(f.m_hWnd, WM_COMMAND, ID_STOP_ACTION, 0);
+            EXPECT_FALSE(HasGameFlag(gmShotRunning)) << "nothing struck";
+            EXPECT_TRUE(flow.IsPlayer1Current()) << "still the computer's turn";
+            EXPECT_FALSE(HasGameFlag(gmStroking)) << "the swing is cancelled";
+            bool bFlown = false;
+            for (int i = 0; i < 3000 && !HasGameFlag(gmShotRunning); ++i)
+            {
+                AdvanceTestClock(LIVE_FRAME_MS);
+                ASSERT_TRUE(f.OnFrame());
+                bFlown = bFlown || HasMode(modeCameraFlight);
+            }
+            EXPECT_TRUE(bFlown) << "the computer's flight to its aim again";
+            ASSERT_TRUE(HasGameFlag(gmShotRunning)) << "the computer strikes";
+            for (int i = 0; i < 3000 && HasGameFlag(gmShotRunning); ++i)
+            {
+                AdvanceTestClock(LIVE_FRAME_MS);
+                ASSERT_TRUE(f.OnFrame());
+            }
+            EXPECT_FALSE(HasGameFlag(gmShotRunning)) << "its shot is judged";
+        });
 }
 
 TEST_F(CFrameTurnKeysTest, ARestartedRackIsPresentedByATourThatSpaceEndsIntoTheTurn)
