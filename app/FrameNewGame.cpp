@@ -338,12 +338,16 @@ void CMainFrame::ApplyDialogResults(const CSettings& old)
 
 void CMainFrame::ResumeInterruptedGame(DWORD dwSavedMode, bool bComputerWasPlaying)
 {
-    // Ball in hand chosen meanwhile (a rack set up again) is not undone.
+    CGameFlow& flow = *m_pGameFlow;
+    // Ball in hand chosen meanwhile (a rack set up again) is not undone. Otherwise the flags come
+    // back as they were and the mode is entered again, so that a ball in hand is taken up at once.
     if (!HasMode(modeBallInHand))
-        g_nGameMode = dwSavedMode;
+    {
+        TakeFlagsFrom(dwSavedMode);
+        flow.SetGameMode(dwSavedMode & MODE_FIELD);
+    }
     if ((dwSavedMode & gmShotRunning) != 0)
         return;
-    CGameFlow& flow = *m_pGameFlow;
     if (IsComputerToPlay())
     {
         flow.StartTurnFlight();

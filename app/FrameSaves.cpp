@@ -5,7 +5,6 @@
 #include "app/VornApp.h"
 #include "foundation/ErrorBox.h"
 #include "foundation/Settings.h"
-#include "gameflow/BallDragger.h"
 #include "gameflow/CallShotState.h"
 #include "gameflow/GameFlow.h"
 #include "gameflow/SavedGame.h"
@@ -209,7 +208,7 @@ BOOL CMainFrame::RestoreGame(const CString& strPath, CString& strReason)
     flow.SelectCueBall(0);
     RestoreSavedOptions(save.m_Settings);
     // The saved flags come back with the mode, which is entered as a change.
-    g_nGameMode = (save.m_nGameMode & ~MODE_FIELD) | GetModeField();
+    TakeFlagsFrom(save.m_nGameMode);
     const DWORD dwMode = save.m_nGameMode & MODE_FIELD;
     if (save.m_Shot.m_nKind == SHOT_KIND_CALLED || dwMode == modeCallShot)
         ResumeCall(dwMode, save.m_Shot.m_nObjectBall, save.m_Shot.m_nPocket);
@@ -261,13 +260,8 @@ void CMainFrame::RestoreSavedOptions(const SSavedSettings& saved)
 
 bool CMainFrame::CanSaveOrLoad() const
 {
-    // A game on the screen at rest: no shot, flight, replay or presentation running. A ball in hand
-    // is taken up at the head spot as its mode begins; a mode word written back without that step
-    // (an interrupted game resumed) leaves the cue ball where it stopped until the next tick, and a
-    // game saved then would come back with it at the head spot.
-    const bool bBallInHandPending = HasMode(modeBallInHand) && !g_BallDragger.IsActive();
-    return m_bGameInProgress && !HasGameFlag(gmShotRunning | gmReplay | gmPresentation) && !HasMode(modeCameraFlight) &&
-           !bBallInHandPending;
+    // A game on the screen at rest: no shot, flight, replay or presentation running.
+    return m_bGameInProgress && !HasGameFlag(gmShotRunning | gmReplay | gmPresentation) && !HasMode(modeCameraFlight);
 }
 
 void CMainFrame::NoteSavesOpen()

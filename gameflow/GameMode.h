@@ -65,6 +65,9 @@ inline void SetGameFlag(DWORD dwBits) { g_nGameMode |= dwBits; }
 inline void ClearGameFlag(DWORD dwBits) { g_nGameMode &= ~dwBits; }
 /// The mode field as it stands.
 inline DWORD GetModeField() { return g_nGameMode & MODE_FIELD; }
+/// The word's flags replace those in the game-mode word; the mode field stays, for a mode is entered
+/// as a change (CGameFlow::SetGameMode) and not written.
+inline void TakeFlagsFrom(DWORD dwWord) { g_nGameMode = (dwWord & ~MODE_FIELD) | GetModeField(); }
 /// The mode a return to the previous mode enters: the old field without the zoom bit, which is
 /// never a mode of its own.
 inline DWORD GetReturnMode() { return g_nPrevGameMode & MODE_FIELD & ~modeZoom; }

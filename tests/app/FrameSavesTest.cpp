@@ -2,6 +2,7 @@
 #include "tests/app/FrameScope.h"
 
 #include "app/MainFrame.h"
+#include "foundation/DialogResultMask.h"
 #include "foundation/ErrorBox.h"
 #include "foundation/Settings.h"
 #include "gameflow/GameFlow.h"
@@ -272,10 +273,7 @@ TEST(FrameSavesTest, SaveAndLoadRunOnlyWithTheGameAtRestAndNameARefusedFile)
         DWORD dwMode;
         bool bAllowed;
     };
-    // A mode word that names ball in hand without its ball taken up (an interrupted game resumed):
-    // the cue ball still lies where it stopped.
     const SState aStates[] = {{modeAim, true},
-                              {modeBallInHand, false},
                               {modeCameraFlight, false},
                               {modeAim | gmShotRunning, false},
                               {modeAim | gmReplay, false},
@@ -306,5 +304,43 @@ TEST(FrameSavesTest, SaveAndLoadRunOnlyWithTheGameAtRestAndNameARefusedFile)
     ASSERT_EQ(1u, astrErrors.size());
     EXPECT_NE(std::string::npos, astrErrors[0].find("\"Missing.sav\" could not be loaded: the file does not exist"))
         << astrErrors[0];
+}
+
+TEST(FrameSavesTest, AGameResumedWithTheBallInHandHasItTakenUpAndIsSavedAndLoadedWithIt)
+{
+    CSavesFrame frame(GAME_9BALL);
+    ASSERT_TRUE(frame.Started());
+    // The start screen opened at a ball in hand; a game type chosen there racks the table again
+    // before the game goes on in the mode it was in.
+    frame.Flow().SetGameMode(modeBallInHand);
+    const DWORD dwInterrupted = g_nGameMode;
+    const CSettings old = g_Settings;
+    g_Settings.m_nGameType = GAME_3BALL;
+    g_nDialogOkMask = DLGOK_GAME_TYPE;
+    frame.Frame().BeginNewGame(old, dwInterrupted);
+    g_nDialogOkMask = 0;
+    ASSERT_EQ(GAME_3BALL, frame.Flow().GetGameType());
+    ASSERT_EQ(modeBallInHand, GetModeField());
+    int nBall = -1;
+    CVector3 vHeld;
+    ASSERT_TRUE(frame.Frame().GetLiftedBall(nBall, vHeld)) << "the cue ball is taken up as the game goes on";
+    EXPECT_EQ(0, nBall);
+    ASSERT_TRUE(frame.Frame().CanSaveOrLoad());
+
+    const CString strFile = frame.File("in-hand.sav");
+    CString strReason;
+    ASSERT_TRUE(frame.Frame().SaveGameTo(strFile, strReason)) << strReason.Str();
+    const std::vector<BYTE> saved = frame.Snapshot();
+    frame.Frame().CancelBallDrag();
+    frame.PlaySomeOfTheGame();
+    ASSERT_TRUE(frame.Frame().RestoreGame(strFile, strReason)) << strReason.Str();
+    EXPECT_EQ(modeBallInHand, GetModeField());
+    CVector3 vBack;
+    ASSERT_TRUE(frame.Frame().GetLiftedBall(nBall, vBack)) << "the loaded game has its ball in hand taken up";
+    EXPECT_FLOAT_EQ(vHeld.x, vBack.x);
+    EXPECT_FLOAT_EQ(vHeld.y, vBack.y);
+    EXPECT_FLOAT_EQ(vHeld.z, vBack.z);
+    EXPECT_TRUE(frame.Frame().CanSaveOrLoad());
+    EXPECT_EQ(saved, frame.Snapshot()) << "the loaded game saves as it was saved";
 }
 } // namespace
