@@ -1133,9 +1133,13 @@ void DrawMenuBarRows(const SWindowMenuBar& bar, std::vector<DWORD>& aFrame, int 
 void CDisplay::Compose(HWND hWnd, SShownWindow& w)
 {
     const std::vector<SWindowOverlay> aOverlays = GetWindowOverlays(hWnd);
+    bool bDialogCame = false;
     for (const SWindowOverlay& overlay : aOverlays)
         if (!overlay.bMenu && m_seenDialogs.insert(overlay.hWnd).second)
+        {
             ++m_nDialogsShown;
+            bDialogCame = true;
+        }
     const SWindowMenuBar bar = GetWindowMenuBar(hWnd);
     const int nBand = BandOf(hWnd, w);
     const bool bBarOverClient = bar.nHeight > 0 && nBand == 0 && bar.bOpen;
@@ -1144,8 +1148,10 @@ void CDisplay::Compose(HWND hWnd, SShownWindow& w)
     w.bUploaded = w.bUploaded && !bWasComposed && !w.bComposed; // composed is drawn afresh
     w.nBand = nBand;
     // A frame already on the screen is not drawn and presented again: a game at rest hands the same frame at
-    // every refresh. What shows over it changes only through the overlay listener, which has it drawn afresh.
-    if (w.bPresented)
+    // every refresh. What shows over it changes through the overlay listener, which has it drawn afresh; but a
+    // dialog counted as shown here is drawn here, for the frame its owner handed may come before the listener's
+    // news, and a script acting on the count takes the picture next.
+    if (w.bPresented && !bDialogCame)
         return;
     if (w.bComposed)
     {

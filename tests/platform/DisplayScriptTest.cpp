@@ -1,4 +1,5 @@
 #include "tests/fixtures/SolidFrame.h"
+#include "tests/fixtures/WaitFor.h"
 
 #include "platform/EnvScope.h"
 #include "platform/TempFolder.h"
@@ -307,6 +308,37 @@ TEST_F(DisplayScriptTest, MouseActionsInADialogCountFromItsTopLeft)
     const std::vector<std::pair<UINT, LPARAM>> aExpected = {{WM_LBUTTONDOWN, MAKELPARAM(2, 3)},
                                                             {WM_RBUTTONDOWN, MAKELPARAM(2, 3)}};
     EXPECT_EQ(aExpected, aClicks);
+    RemoveWindowOverlay(hWnd, hDialog);
+    DestroyGameWindow(hDialog);
+    DestroyGameWindow(hWnd);
+}
+
+TEST_F(DisplayScriptTest, ADialogFirstCountedIsInThePictureShownThen)
+{
+    // A game at rest hands the same picture again, and the frame it hands after a dialog came over it may reach
+    // the display before the overlay's own news does (held back here for good): the script that acts once the
+    // dialog shows must find it on the screen.
+    StartWithScript("dialog 1 close\n");
+    const HWND hWnd = CreateWindowOfSize(32, 32);
+    const HWND hDialog = CreateWindowOfSize(8, 8);
+    ASSERT_NE(nullptr, hWnd);
+    ASSERT_NE(nullptr, hDialog);
+    constexpr DWORD BEHIND = 0x00336699, DIALOG = 0x00CC2211;
+    ShowSolidFrame(hWnd, BEHIND);
+    ASSERT_TRUE(WaitFor([&] { return GetScreenDrawCount(hWnd) > 0; }));
+    SetWindowOverlayListener(nullptr);
+    ShowWindowOverlay(hWnd, SWindowOverlay{hDialog, std::vector<DWORD>(8 * 8, DIALOG), 8, 8, POINT{4, 4}});
+    ShowSolidFrame(hWnd, BEHIND);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0) && msg.message != WM_CLOSE)
+    {
+    }
+    std::vector<DWORD> aPixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadWindowPixels(hWnd, aPixels, &w, &h)) << "a picture with the dialog over the window";
+    ASSERT_EQ(32, w);
+    EXPECT_EQ(DIALOG, aPixels[static_cast<size_t>(6 * w + 6)]) << "the dialog, when the script first saw it";
+    EXPECT_EQ(BEHIND, aPixels[static_cast<size_t>(20 * w + 20)]);
     RemoveWindowOverlay(hWnd, hDialog);
     DestroyGameWindow(hDialog);
     DestroyGameWindow(hWnd);
