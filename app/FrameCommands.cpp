@@ -514,18 +514,29 @@ void CMainFrame::OnStopAction()
     m_pGameFlow->SelectCueBall(0);
     ClearGameFlag(bFinished ? gmRobotStroke : gmShotRunning | gmRobotStroke);
     RefreshCue();
-    // The computer's turn called off before it struck would leave nobody to play: it begins again.
+    // The computer's turn called off before it struck would leave nobody to play: it begins again,
+    // as the computer's aim is its flight.
     if (bComputerToStrike && IsComputerToPlay())
-        m_pGameFlow->RestartComputerTurn();
+    {
+        m_pGameFlow->CancelComputerStroke();
+        m_pGameFlow->SetGameMode(modeAim);
+    }
 }
 
 void CMainFrame::OnPassTurn()
 {
+    // The computer's stroke under way is called off with its turn: a person given the turn then
+    // flies to their aim, as the computer's flight it cut short leads nowhere.
+    const bool bComputerToStrike = HasGameFlag(gmRobotStroke) && !HasGameFlag(gmShotRunning);
     StopShot();
+    if (bComputerToStrike)
+        m_pGameFlow->CancelComputerStroke();
     m_pGameFlow->NextTurn();
     OutputDebugString(("Game: " + std::string(m_pGameFlow->Current().GetName()) + " to play\n").c_str());
     if (m_pGameFlow->Current().GetRobotLevel() != 0)
         m_pGameFlow->StartTurnFlight();
+    else if (bComputerToStrike)
+        m_pGameFlow->FlyToAimView(0);
     m_pGameFlow->SetGameMode(modeCameraFlight);
 }
 

@@ -229,9 +229,9 @@ public:
     /// The computer's turn: its aim planned (in the games of called shots after the break, its
     /// plan made its call), the camera flown to it in 500 ms, then its stroke.
     void StartTurnFlight();
-    /// The computer's turn called off before its stroke struck (its flight or its swing): the cue
-    /// comes back to rest and the turn begins again with its flight to the aim.
-    void RestartComputerTurn();
+    /// The computer's stroke called off before it struck (in its flight or its swing): no swing,
+    /// the cue at rest.
+    void CancelComputerStroke();
     /// A person's turn: the camera flies behind the cue ball (along the computer's planned aim
     /// with nRobotAim) and the mode becomes aiming.
     void FlyToAimView(int nRobotAim);

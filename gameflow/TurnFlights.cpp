@@ -162,14 +162,12 @@ void CGameFlow::StartTurnFlight()
     m_Host.RefreshCue();
 }
 
-void CGameFlow::RestartComputerTurn()
+void CGameFlow::CancelComputerStroke()
 {
     ClearGameFlag(gmStroking | gmRobotStroke);
     m_bStrokeStarted = m_bStrokeWaiting = false;
     m_nPhase = phaseSwing;
     m_Cue.fPullBack = m_Cue.fMin;
-    // The computer's aim is its turn's flight.
-    SetGameMode(modeAim);
 }
 
 void CGameFlow::FlyToAimView(int nRobotAim)

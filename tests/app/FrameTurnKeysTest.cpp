@@ -68,52 +68,67 @@ TEST_F(CFrameTurnKeysTest, HoldingTabHoldsTheComputersStrokeUntilItIsLetGo)
         [](CMainFrame& f) { EXPECT_TRUE(TickUntilStruck(f, 600)) << "the computer strikes once Tab is let go"; });
 }
 
-TEST_F(CFrameTurnKeysTest, StopInTheComputersSwingCancelsItAndTheComputerTakesItsTurnAgain)
+/// Ticks of the frame on the test clock while bWhile holds, at most nTicks; the game modes of the
+/// ticks are gathered in pModes.
+template <class F> void TickWhile(CMainFrame& frame, int nTicks, F bWhile, DWORD* pModes = nullptr)
+{
+    for (int i = 0; i < nTicks && bWhile(); ++i)
+    {
+        AdvanceTestClock(LIVE_FRAME_MS);
+        ASSERT_TRUE(frame.OnFrame());
+        if (pModes != nullptr)
+            *pModes |= GetModeField();
+    }
+}
+
+TEST_F(CFrameTurnKeysTest, StopOrPassTurnInTheComputersSwingCancelsItAndTheTurnGoesOn)
 {
     // The computer's turn from its flight: once its cue swings, Stop (the menu's and the panel's
-    // command) cancels the swing without a stroke. The turn is still the computer's: it flies to its
-    // aim again and strikes, and its shot is judged.
-    RunFrameSteps(
-        m_app.Folder().Path(), std::span<const SFrameStep>(),
-        [](CMainFrame& f)
-        {
-            LayTable(f, TURN_BALLS, true, modeAim);
-            CGameFlow& flow = f.GetGameFlow();
-            flow.GetReferee()->SetFlags(REF_BREAK_MADE);
-            flow.Player1().SetLevel(5);
-            flow.StartTurnFlight();
-        },
-        [](CMainFrame& f)
-        {
-            CGameFlow& flow = f.GetGameFlow();
-            const float fRest = flow.Cue().fPullBack;
-            for (int i = 0; i < 2000 && !(HasGameFlag(gmStroking) && flow.Cue().fPullBack != fRest); ++i)
+    // command) cancels the swing without a stroke; the turn is still the computer's: it flies to its
+    // aim again and strikes, and its shot is judged. Pass turn cancels it just the same and hands
+    // the turn to the person, who aims.
+    for (const UINT nCommand : {ID_STOP_ACTION, ID_PASS_TURN})
+    {
+        SCOPED_TRACE(nCommand);
+        RunFrameSteps(
+            m_app.Folder().Path(), std::span<const SFrameStep>(),
+            [](CMainFrame& f)
             {
-                AdvanceTestClock(LIVE_FRAME_MS);
-                ASSERT_TRUE(f.OnFrame());
-            }
-            ASSERT_TRUE(HasGameFlag(gmStroking) && flow.Cue().fPullBack != fRest) << "the computer's cue swings";
-            ASSERT_FALSE(HasGameFlag(gmShotRunning));
-            SendMessage(f.m_hWnd, WM_COMMAND, ID_STOP_ACTION, 0);
-            EXPECT_FALSE(HasGameFlag(gmShotRunning)) << "nothing struck";
-            EXPECT_TRUE(flow.IsPlayer1Current()) << "still the computer's turn";
-            EXPECT_FALSE(HasGameFlag(gmStroking)) << "the swing is cancelled";
-            bool bFlown = false;
-            for (int i = 0; i < 3000 && !HasGameFlag(gmShotRunning); ++i)
+                LayTable(f, TURN_BALLS, true, modeAim);
+                CGameFlow& flow = f.GetGameFlow();
+                flow.GetReferee()->SetFlags(REF_BREAK_MADE);
+                flow.Player1().SetLevel(5);
+                flow.StartTurnFlight();
+            },
+            [nCommand](CMainFrame& f)
             {
-                AdvanceTestClock(LIVE_FRAME_MS);
-                ASSERT_TRUE(f.OnFrame());
-                bFlown = bFlown || HasMode(modeCameraFlight);
-            }
-            EXPECT_TRUE(bFlown) << "the computer's flight to its aim again";
-            ASSERT_TRUE(HasGameFlag(gmShotRunning)) << "the computer strikes";
-            for (int i = 0; i < 3000 && HasGameFlag(gmShotRunning); ++i)
-            {
-                AdvanceTestClock(LIVE_FRAME_MS);
-                ASSERT_TRUE(f.OnFrame());
-            }
-            EXPECT_FALSE(HasGameFlag(gmShotRunning)) << "its shot is judged";
-        });
+                CGameFlow& flow = f.GetGameFlow();
+                const float fRest = flow.Cue().fPullBack;
+                const auto swings = [&flow, fRest] { return HasGameFlag(gmStroking) && flow.Cue().fPullBack != fRest; };
+                TickWhile(f, 2000, [&swings] { return !swings(); });
+                ASSERT_TRUE(swings()) << "the computer's cue swings";
+                ASSERT_FALSE(HasGameFlag(gmShotRunning));
+                SendMessage(f.m_hWnd, WM_COMMAND, nCommand, 0);
+                EXPECT_FALSE(HasGameFlag(gmShotRunning)) << "nothing struck";
+                EXPECT_FALSE(HasGameFlag(gmStroking)) << "the swing is cancelled";
+                if (nCommand == ID_PASS_TURN)
+                {
+                    EXPECT_FALSE(flow.IsPlayer1Current()) << "the person's turn";
+                    TickWhile(f, 2000, [] { return GetModeField() != modeAim; });
+                    EXPECT_EQ(modeAim, GetModeField()) << "the person aims";
+                    EXPECT_FALSE(HasGameFlag(gmShotRunning | gmStroking | gmRobotStroke));
+                    return;
+                }
+                EXPECT_TRUE(flow.IsPlayer1Current()) << "still the computer's turn";
+                DWORD dwModes = 0;
+                TickWhile(
+                    f, 3000, [] { return !HasGameFlag(gmShotRunning); }, &dwModes);
+                EXPECT_NE(0u, dwModes & modeCameraFlight) << "the computer's flight to its aim again";
+                ASSERT_TRUE(HasGameFlag(gmShotRunning)) << "the computer strikes";
+                TickWhile(f, 3000, [] { return HasGameFlag(gmShotRunning); });
+                EXPECT_FALSE(HasGameFlag(gmShotRunning)) << "its shot is judged";
+            });
+    }
 }
 
 TEST_F(CFrameTurnKeysTest, ARestartedRackIsPresentedByATourThatSpaceEndsIntoTheTurn)
