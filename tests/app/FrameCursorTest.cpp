@@ -2,6 +2,7 @@
 
 #include "tests/app/AppFolder.h"
 #include "tests/app/FrameScope.h"
+#include "tests/app/ScriptedFrame.h"
 
 #include "app/MainFrame.h"
 #include "gameflow/GameMode.h"
@@ -154,5 +155,30 @@ TEST(FrameCursorTest, TheFrameConfinesTheCursorToItsViewAndShowsItByTheMode)
     }
     g_nGameMode = 0;
     frame.m_pFrame->ClipCursorToView();
+}
+} // namespace
+
+namespace
+{
+using CFrameStrikeCursorTest = CScriptedFrameTest;
+
+/// The cue ball with a free line along the table, ball 1 well off it.
+constexpr SPlacedBall STRIKE_BALLS[] = {{0, 0.56f, 1.60f}, {1, 0.20f, 1.95f}};
+
+TEST_F(CFrameStrikeCursorTest, TheCursorHiddenWhileAimingShowsOnceEnterStrikes)
+{
+    // The person aims with the cursor hidden; Enter strikes, and the cursor shows while the balls roll.
+    CCursor cursor;
+    const SFrameStep steps[] = {
+        {"the cursor brought into the view", nullptr, cursor.MoveBy(0, 0),
+         [](CMainFrame&) { EXPECT_LT(GetCursorShowCount(), 0) << "hidden while aiming"; }},
+        {"Enter strikes", nullptr, "key press Return",
+         [](CMainFrame&)
+         {
+             ASSERT_TRUE(HasGameFlag(gmShotRunning)) << "the shot runs";
+             EXPECT_GE(GetCursorShowCount(), 0) << "shown while the balls roll";
+         }},
+    };
+    RunFrameSteps(m_app.Folder().Path(), steps, [](CMainFrame& f) { LayTable(f, STRIKE_BALLS, true, modeAim); });
 }
 } // namespace
