@@ -5,6 +5,12 @@
 
 #include <algorithm>
 
+namespace
+{
+/// The pixels the scaler writes at a time.
+constexpr std::size_t SCALER_GROUP = 16;
+} // namespace
+
 std::unique_ptr<CAviDecoder> CAviDecoder::Open(const BITMAPINFOHEADER& format, DWORD dwHandler,
                                                std::span<const BYTE> setup, DWORD dwFrames, FrameChunk chunk,
                                                std::string& strError)
@@ -149,10 +155,18 @@ void CAviDecoder::Convert()
                                         AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (m_pScaler == nullptr)
         return;
-    // Bottom-up: the first row written is the last of the rows.
-    const auto nStride = static_cast<int>(DibStride(m_nWidth, 24));
-    std::uint8_t* const apOut[4] = {m_rows.data() + static_cast<std::size_t>(m_nHeight - 1) * nStride, nullptr, nullptr,
-                                    nullptr};
-    const int anOutStride[4] = {-nStride, 0, 0, 0};
+    // The scaler's vector code writes whole groups of pixels: into rows shorter than a group it
+    // writes past the row's end (past the buffer's, for the last), or leaves the row's tail
+    // unwritten. It gets top-down rows of whole groups, copied bottom-up into the DIB rows.
+    const std::size_t nGroupStride =
+        (static_cast<std::size_t>(m_nWidth) + SCALER_GROUP - 1) / SCALER_GROUP * SCALER_GROUP * 3;
+    m_scaled.resize(nGroupStride * static_cast<std::size_t>(m_nHeight));
+    std::uint8_t* const apOut[4] = {m_scaled.data(), nullptr, nullptr, nullptr};
+    const int anOutStride[4] = {static_cast<int>(nGroupStride), 0, 0, 0};
     av.sws_scale(m_pScaler, m_pFrame->data, m_pFrame->linesize, 0, m_pFrame->height, apOut, anOutStride);
+    const std::size_t nRowBytes = static_cast<std::size_t>(m_nWidth) * 3;
+    const std::size_t nStride = DibStride(m_nWidth, 24);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(m_nHeight); ++y)
+        std::copy_n(m_scaled.data() + y * nGroupStride, nRowBytes,
+                    m_rows.data() + (static_cast<std::size_t>(m_nHeight) - 1 - y) * nStride);
 }

@@ -56,6 +56,7 @@ private:
     LONG m_nHeight = 0;
     std::vector<BYTE> m_packet; // the chunk being sent, with the zeroed tail the decoder reads past it
     std::vector<BYTE> m_rows;   // the picture last decoded
+    std::vector<BYTE> m_scaled; // the picture the scaler writes, top-down in whole groups of pixels
     DWORD m_dwSent = 0;         // chunks sent since the start
     DWORD m_dwPictures = 0;     // pictures had since the start (dropped frames counted)
     bool m_bDraining = false;   // every chunk is sent; the decoder gives up what it holds

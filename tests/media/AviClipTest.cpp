@@ -174,6 +174,51 @@ TEST(AviReaderTest, CompressedClipsReadBackAsPicturesInAnyOrder)
     EXPECT_TRUE(pReader->FramePixels(7).empty());
 }
 
+// Pictures whose rows are no whole number of the scaler's pixel groups, decoded at the stream's
+// size or scaled to the clip's: every pixel of every row is the frame's colour.
+TEST(AviReaderTest, CompressedClipsOfAnySizeFillEveryPixel)
+{
+    const std::array<std::uint8_t, 3> colour = {200, 120, 40};
+    struct SCase
+    {
+        const char* szName;
+        int nStreamWidth, nStreamHeight; // as encoded
+        LONG nWidth, nHeight;            // as the clip's format says
+    };
+    const SCase aCases[] = {
+        {"the stream's size", 20, 6, 20, 6},
+        {"scaled down", 16, 16, 10, 6},
+        {"scaled to a few pixels", 16, 16, 3, 2},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        CTempFolder folder;
+        ASSERT_TRUE(EncodeMpeg4Clip(folder.File("clip.avi"), c.nStreamWidth, c.nStreamHeight, {colour, colour}, 10));
+        const std::string strClip = folder.Read("clip.avi");
+        std::vector<BYTE> bytes(strClip.begin(), strClip.end());
+        const std::size_t nStrf = FindId(bytes, "strf") + 8;
+        PutU32At(bytes, nStrf + 4, static_cast<DWORD>(c.nWidth));
+        PutU32At(bytes, nStrf + 8, static_cast<DWORD>(c.nHeight));
+        std::string strError;
+        const auto pReader = CAviReader::FromBytes(std::move(bytes), strError);
+        ASSERT_NE(pReader, nullptr) << strError;
+        for (const DWORD n : {0u, 1u})
+        {
+            const std::span<const BYTE> pixels = pReader->FramePixels(n);
+            ASSERT_EQ(pixels.size(), DibStride(c.nWidth, 24) * static_cast<std::size_t>(c.nHeight));
+            for (LONG y = 0; y < c.nHeight; ++y)
+                for (LONG x = 0; x < c.nWidth; ++x)
+                {
+                    const BYTE* p = pixels.data() + y * DibStride(c.nWidth, 24) + x * 3; // B, G, R
+                    for (int i = 0; i < 3; ++i)
+                        ASSERT_NEAR(p[2 - i], colour[static_cast<std::size_t>(i)], 12)
+                            << "frame " << n << " pixel " << x << ", " << y << " channel " << i;
+                }
+        }
+    }
+}
+
 TEST(AviReaderTest, DamagedClipsAreRefused)
 {
     const std::vector<BYTE> good = BuildAviClip(PatternClip(3, 2, 24, 2));
