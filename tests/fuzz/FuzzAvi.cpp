@@ -6,9 +6,15 @@
 #include "media/AviClips.h"
 #include "tools/aviclip/AviWriter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+
+namespace
+{
+constexpr std::string_view STRF = "strf";
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
@@ -63,7 +69,16 @@ std::vector<std::vector<BYTE>> FuzzSeeds()
         std::vector<BYTE> bytes(std::filesystem::file_size(strPath));
         std::ifstream(strPath, std::ios::binary)
             .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        seeds.push_back(std::move(bytes));
+        seeds.push_back(bytes);
+        // The same frames scaled to a picture of a few pixels, narrower than the scaler's groups.
+        const auto itFormat = std::search(bytes.begin(), bytes.end(), STRF.begin(), STRF.end());
+        if (itFormat != bytes.end())
+        {
+            const auto nAt = static_cast<std::size_t>(itFormat - bytes.begin()) + 8;
+            bytes[nAt + 4] = 3; // width 3
+            bytes[nAt + 8] = 2; // height 2
+            seeds.push_back(std::move(bytes));
+        }
     }
     std::filesystem::remove(strPath);
     return seeds;
