@@ -8,6 +8,7 @@
 
 #include "app/MainFrame.h"
 #include "foundation/Settings.h"
+#include "platform/win32/Priority.h"
 #include "simulation/PhysicsCoefficients.h"
 #include "simulation/PhysicsConstants.h"
 
@@ -40,6 +41,14 @@ bool IsNearTable(const CVector3& v)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
+    // The live table raises the thread's priority for every frame it steps, as far as the system
+    // allows: two system calls each way, a quarter of the time here. The fuzzer runs at its own.
+    static const bool s_bNoRaise = []
+    {
+        SetPriorityRaiseLimitForTest(0);
+        return true;
+    }();
+    (void)s_bNoRaise;
     CSettings settings;
     settings.SetDefaults();
     const std::string text = FuzzText(pData, nSize);
