@@ -61,13 +61,17 @@ void CWorkerPool::Run(int nJobs, const std::function<void(int)>& fnJob)
             m_aShares[static_cast<size_t>(k)].nNext.store(static_cast<int>(k * nJobs / nShares));
             m_aShares[static_cast<size_t>(k)].nEnd = static_cast<int>((k + 1) * nJobs / nShares);
         }
-        m_nBusy = static_cast<int>(m_aThreads.size());
+        m_bOpen = true;
         ++m_nGeneration;
     }
     m_cvWork.notify_all();
     TakeJobs(0);
+    // Every job is taken now; the round ends when the workers that took part have finished theirs. A worker
+    // not woken yet (a busy machine runs other threads first) finds the round closed and takes no part: the
+    // caller never waits for a thread to be scheduled only to find nothing left.
     std::unique_lock lock(m_mutex);
-    m_cvDone.wait(lock, [this] { return m_nBusy == 0; });
+    m_cvDone.wait(lock, [this] { return m_nInRound == 0; });
+    m_bOpen = false;
     m_pfnJob = nullptr;
 }
 
@@ -82,10 +86,13 @@ void CWorkerPool::WorkerMain(int nThread)
             if (m_bStop)
                 return;
             nSeen = m_nGeneration;
+            if (!m_bOpen)
+                continue;
+            ++m_nInRound;
         }
         TakeJobs(nThread);
         const std::lock_guard lock(m_mutex);
-        if (--m_nBusy == 0)
+        if (--m_nInRound == 0)
             m_cvDone.notify_one();
     }
 }

@@ -3,7 +3,8 @@
 // round over the same data finds it in the cache of the core that worked on it last), then helps with the
 // others'. Which thread runs a job is free; callers that need a deterministic result make each job's output
 // independent of the others (the rasterizer's bands of rows).
-// Idle workers sleep on a condition variable.
+// Idle workers sleep on a condition variable; the caller does not wait for one that has not woken by the time
+// every job is taken.
 #pragma once
 
 #include <atomic>
@@ -48,7 +49,8 @@ private:
     std::condition_variable m_cvDone;
     const std::function<void(int)>* m_pfnJob = nullptr;
     std::vector<SShare> m_aShares;   // one per thread, the caller's first
-    int m_nBusy = 0;                 // workers still inside the current round
+    bool m_bOpen = false;            // a round's jobs are being taken: workers that wake may join it
+    int m_nInRound = 0;              // workers that joined the current round and have not left it
     std::uint64_t m_nGeneration = 0; // rounds started
     bool m_bStop = false;
     std::vector<std::thread> m_aThreads;

@@ -13,8 +13,13 @@ TEST(WorkerPoolTest, EveryJobRunsOnceInEveryRound)
         int nThreads;
         std::vector<int> aJobCounts; // one round each, in order
     };
-    // Fewer jobs than threads, a count the shares do not divide, a share that empties, and one thread alone.
-    const SCase aCases[] = {{1, {5, 1}}, {2, {1, 2, 3}}, {8, {3, 8, 75, 1, 200, 7}}, {3, {0, 10, 11}}};
+    // Fewer jobs than threads, a count the shares do not divide, a share that empties, and one thread alone; and
+    // short rounds back to back, which end before most workers have woken: a worker that wakes late must take
+    // part in the round under way or in none, never run a job of one that has ended.
+    SCase shortRounds{8, {}};
+    for (int i = 0; i < 2000; ++i)
+        shortRounds.aJobCounts.push_back(2 + i % 7);
+    const SCase aCases[] = {{1, {5, 1}}, {2, {1, 2, 3}}, {8, {3, 8, 75, 1, 200, 7}}, {3, {0, 10, 11}}, shortRounds};
     for (const SCase& c : aCases)
     {
         SCOPED_TRACE(c.nThreads);
