@@ -441,6 +441,10 @@ void CDisplay::ThreadMain(std::promise<bool>& started)
 #endif
     // Interrupt and terminate signals end the program as they end any other, not as a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The frames are drawn in memory: the window's pixels are put on the screen as they are (shared memory with
+    // an X server), not through an OpenGL texture, which without a graphics card costs a software renderer's
+    // threads more than drawing the frame. The environment may still ask for the other way.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     m_bVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!m_bVideo)
         std::fprintf(stderr, "Cannot start the display: %s\n", SDL_GetError());
