@@ -330,9 +330,10 @@ bool ResumeAGameOfComputers(CBenchRun& run, benchmark::State& state, std::int64_
 }
 
 /// Two computers play the rest of a rack of nine-ball full screen, as by default or in the mode 800 x 600 (the
-/// argument, EShownAs), on a real screen: the
-/// processor time (all threads) a second of play, from the game's resumption to the rack's end, as a share of one
-/// core, and the frames shown a second over 600 frames of it.
+/// argument, EShownAs), on a real screen: the processor time (all threads) a second of play, from the game's
+/// resumption to the rack's end, as a share of one core, and the frames shown a second over 600 frames of it with
+/// the processor time each of them took (on a loaded machine the frames a second follow the share of the cores the
+/// program is given, the time a frame takes much less).
 void BM_RackCpu(benchmark::State& state)
 {
     CBenchRun run;
@@ -340,14 +341,16 @@ void BM_RackCpu(benchmark::State& state)
     if (!ShowOnAScreen(run, server, state) || !ResumeAGameOfComputers(run, state, state.range(0)))
         return;
     constexpr int FRAMES_COUNTED = 600, LONGEST_RACK_SECONDS = 400;
-    double dShare = 0, dFps = 0, dSeconds = 0;
+    double dShare = 0, dFps = 0, dSeconds = 0, dMsPerFrame = 0;
     for (auto _ : state)
     {
         run.Start("seen Game: resumed\nafter 1000 " + MARK_KEY + "\nframe +" + std::to_string(FRAMES_COUNTED) + " " +
                   MARK_KEY + "\nat " + std::to_string(LONGEST_RACK_SECONDS * 1000) + " close\nanswer ok\nanswer ok\n");
         const auto t0 = run.WaitForLog("Game: resumed", 1);
         const double dCpu0 = run.CpuSeconds();
-        dFps = FRAMES_COUNTED / CpuShareBetweenMarks(run).second;
+        const auto [dCountedShare, dCountedSeconds] = CpuShareBetweenMarks(run);
+        dFps = FRAMES_COUNTED / dCountedSeconds;
+        dMsPerFrame = dCountedShare * dCountedSeconds * 1000.0 / FRAMES_COUNTED;
         const auto t1 = run.WaitForLog(RACK_WON, 1, LONGEST_RACK_SECONDS);
         dSeconds = std::chrono::duration<double>(t1 - t0).count();
         dShare = (run.CpuSeconds() - dCpu0) / dSeconds;
@@ -358,6 +361,7 @@ void BM_RackCpu(benchmark::State& state)
     state.counters["cpu_share_of_a_core"] = dShare;
     state.counters["frames_per_s"] = dFps;
     state.counters["seconds_of_play"] = dSeconds;
+    state.counters["cpu_ms_per_frame"] = dMsPerFrame;
 }
 BENCHMARK(BM_RackCpu)
     ->ArgName("shown_as")
