@@ -100,6 +100,10 @@ void CMainFrame::AnnounceGame(int nStartType)
     }
 }
 
+bool CMainFrame::IsUseMouseHintOwed() { return s_bUseMouseHint; }
+
+void CMainFrame::SetUseMouseHintOwed(bool bOwed) { s_bUseMouseHint = bOwed; }
+
 void CMainFrame::ShowUseMouseHint()
 {
     if (!m_bUseMouseHintDue)

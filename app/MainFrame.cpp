@@ -486,6 +486,8 @@ void CMainFrame::OnDestroy()
     m_bWindowActive = FALSE;
     ClipCursor(nullptr);
     CloseMusic();
+    // The music lets the window and its sound device go with it: the device closes with the frame.
+    SetMusicOwner(nullptr, nullptr);
     g_TextMessages.DeleteFont();
     g_Speech.Shutdown();
     ReleasePluginGame();

@@ -511,6 +511,10 @@ public:
     void UpdateClipTextures(CDirect3DDevice* pDevice);
     /// Test seam: replaces the 3-D environment's change for the window (null puts the real one back).
     static void SetEnvironmentChangeForTests(std::function<BOOL()> fnChange);
+    /// Whether the run still owes a person the hint to use the mouse (shown once a run); a test
+    /// of one process puts it as a run starts, and back afterwards.
+    static bool IsUseMouseHintOwed();
+    static void SetUseMouseHintOwed(bool bOwed);
 
     // The intro's lamp sequence (FrameIntro.cpp).
     /// Whether a game of the type opens with the intro: not the direct-aim and resumed types, and

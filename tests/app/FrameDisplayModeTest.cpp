@@ -6,6 +6,7 @@
 // device cannot have it.
 #include "tests/app/AppFolder.h"
 #include "tests/app/FrameScope.h"
+#include "tests/app/GameArtLibraries.h"
 
 #include "app/MainFrame.h"
 #include "foundation/Settings.h"
@@ -14,8 +15,6 @@
 #include "platform/win32/CrtRandom.h"
 #include "platform/win32/Desktop.h"
 #include "render/D3DFramework.h"
-#include "render/TextureManager.h"
-#include "render/TextureSet.h"
 #include "ui/IntroSequence.h"
 
 #include <filesystem>
@@ -32,10 +31,6 @@ class FrameDisplayModeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* szLib : {"Imagery1.dll", "Imagery.dll"})
-            g_astrArtworkLibraries.Add((std::string(VORN_GAME_DIR) + "/" + szLib).c_str());
-        g_astrBallSetLibraries.Add((std::string(VORN_GAME_DIR) + "/VornBall.dat").c_str());
-        g_textureSet.LoadTextureSet();
         g_Settings.SetDefaults();
         m_adapter = CDisplayAdapter::MakeSoftware(SCREEN_WIDTH, SCREEN_HEIGHT, 32,
                                                   {SIZE{640, 480}, SIZE{800, 600}, SIZE{1024, 768}});
@@ -49,11 +44,7 @@ protected:
     {
         m_pScope.reset();
         m_pAdapterScope.reset();
-        DeleteAllTextures();
-        g_astrBallSetLibraries.RemoveAll();
-        g_textureSet.LoadTextureSet();
         g_nGameMode = 0;
-        g_Settings.SetDefaults();
     }
 
     /// The frame started with these display settings, resting past the intro.
@@ -83,7 +74,9 @@ protected:
     CMainFrame& Frame() { return *m_pScope->m_pFrame; }
     CD3DFramework& Framework() { return *Frame().GetFramework(); }
 
+    const CLiveSettingsRestore m_settings;
     const CAppFolder m_app;
+    const CGameArtLibraries m_art{{"VornBall.dat"}};
     const CTestClockScope m_clock{5000};
     CDisplayAdapter m_adapter;
     std::unique_ptr<CDisplayAdapterScope> m_pAdapterScope;

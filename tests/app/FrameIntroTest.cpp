@@ -43,6 +43,7 @@ TEST(FrameIntroTest, TheIntrosEndFliesAPersonToTheTableOrTheTopViewAndBallInHand
     for (const SCase& c : aCases)
     {
         SCOPED_TRACE(c.szName);
+        const CLiveSettingsRestore settings;
         CTestClockScope clock(5000);
         const CAppFolder app;
         // The game's own art: its scene has the table object.
@@ -114,7 +115,6 @@ TEST(FrameIntroTest, TheIntrosEndFliesAPersonToTheTableOrTheTopViewAndBallInHand
         }
         SetDebugLogSink(nullptr);
         g_nGameMode = 0;
-        g_Settings.SetDefaults();
     }
 }
 } // namespace

@@ -49,7 +49,6 @@ protected:
         m_pAdapterScope.reset();
         m_art.reset();
         g_nGameMode = 0;
-        g_Settings.SetDefaults();
     }
 
     /// A new frame over the folder, resting past the intro; false when the game did not start.
@@ -119,6 +118,7 @@ protected:
         return {nRed, nBlue};
     }
 
+    const CLiveSettingsRestore m_settings;
     const CAppFolder m_app;
     std::optional<CGameArtLibraries> m_art; // listed anew for each start
     const CTestClockScope m_clock{5000};

@@ -51,6 +51,7 @@ public:
     CGameFlow& Flow() { return Frame().GetGameFlow(); }
 
 private:
+    const CLiveSettingsRestore m_settings;
     CAppFolder m_app;
     std::unique_ptr<CFrameScope> m_pScope;
 };

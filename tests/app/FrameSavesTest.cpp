@@ -75,6 +75,7 @@ public:
     }
 
 private:
+    const CLiveSettingsRestore m_settings;
     CAppFolder m_app;
     std::unique_ptr<CFrameScope> m_pScope;
 };

@@ -56,6 +56,7 @@ protected:
     }
     CMainFrame& Frame() { return *m_pFrame->m_pFrame; }
 
+    const CLiveSettingsRestore m_settings;
     const CAppFolder m_app;
     const CGameArtLibraries m_art;
     const CTestClockScope m_clock{5000};

@@ -416,6 +416,12 @@ TEST(FrameSoundTest, ClosingEndsWhileTheSpeechThreadDoesNotAnswer)
             std::lock_guard lock(m_mutex);
             return m_bStuck;
         }
+        /// The next call sticks again (a run before in this process released it).
+        void Arm()
+        {
+            std::lock_guard lock(m_mutex);
+            m_bReleased = false;
+        }
         void Release()
         {
             std::unique_lock lock(m_mutex);
@@ -432,6 +438,7 @@ TEST(FrameSoundTest, ClosingEndsWhileTheSpeechThreadDoesNotAnswer)
     };
     // It outlives the test: the thread left behind still returns through it.
     static CStuckSound s_stuck;
+    s_stuck.Arm();
     std::atomic<bool> bLeftBehind{false};
     SetDebugLogWatch(
         [&](const std::string& strLine)

@@ -34,6 +34,8 @@ protected:
         g_TextMessages.Clear();
         CScriptedFrameTest::TearDown();
     }
+
+    const CRunStart m_run; // the run's first game is told of the mouse
 };
 
 TEST_F(CFrameStartTest, TheWindowMakesThePanelsTexturesItsInputLineAndTakesItsOptionsFromTheSettings)

@@ -130,6 +130,7 @@ STable TableOf(CMainFrame& frame)
 
 TEST(FrameReplayTest, TheReplayCommandLeavesTheTableAndGoesOnFromTheViewAndTheModeItWasGivenIn)
 {
+    const CLiveSettingsRestore settings;
     CTestClockScope clock(5000);
     const CAppFolder app;
     app.AddArtworkLibrary();
@@ -209,6 +210,5 @@ TEST(FrameReplayTest, TheReplayCommandLeavesTheTableAndGoesOnFromTheViewAndTheMo
         frame.CancelBallDrag();
     }
     g_nGameMode = 0;
-    g_Settings.SetDefaults();
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/StartDlg.h"
 
 #include "AppFolder.h"
+#include "GlobalState.h"
 #include "fixtures/WaitFor.h"
 
 #include "app/HelpDlg.h"
@@ -136,6 +137,7 @@ protected:
         RegCloseKey(hKey);
     }
 
+    const CLiveSettingsRestore m_settings;
     CAppFolder m_folder;
     CEnvScope m_config;
     HMODULE m_hLibrary = nullptr;

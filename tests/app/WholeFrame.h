@@ -48,7 +48,6 @@ public:
         m_pScope.reset();
         m_pAdapterScope.reset();
         g_nGameMode = 0;
-        g_Settings.SetDefaults();
     }
     CWholeFrame(const CWholeFrame&) = delete;
     CWholeFrame& operator=(const CWholeFrame&) = delete;
@@ -92,6 +91,7 @@ public:
     }
 
 private:
+    const CLiveSettingsRestore m_settings;
     const CAppFolder m_app;
     const CGameArtLibraries m_art;
     SIZE m_screen;

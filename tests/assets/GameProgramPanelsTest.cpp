@@ -6,11 +6,11 @@
 #include "fixtures/ProgramRun.h"
 #include "tests/assets/PanelPicture.h"
 
+#include "platform/TempFolder.h"
 #include "platform/win32/Profile.h"
 #include "ui/PanelPictures.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
@@ -19,15 +19,9 @@
 
 namespace
 {
-/// Where the frames are written for a person to look at.
-std::string FramePath(const std::string& strName)
-{
-    const std::filesystem::path dir = VORN_TEST_OUTPUT_DIR;
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path file = dir / strName;
-    std::filesystem::remove(file);
-    return file.string();
-}
+/// The frames a test's runs write and the test reads back, in a folder of the test's own removed
+/// after it: tests run side by side never write over each other's frames.
+using CFrameFolder = CTempFolder;
 
 /// The game at rest after its intro (which the settings keep short); a person's first turn has
 /// the cue ball in hand.
@@ -105,8 +99,9 @@ POINT EnglishMarker(const CShownFrame& frame)
 // of the game's keys just above the bar; a click on the paused picture plays on.
 TEST(GameProgramPanelsTest, SpaceShowsThePausedPictureAndTheKeysOverTheTableAndAClickOnItPlaysOn)
 {
-    const std::string strPlaying = FramePath("ProgramPlaying.png"), strPaused = FramePath("ProgramPaused.png");
-    const std::string strPlaysOn = FramePath("ProgramPlaysOn.png");
+    const CFrameFolder frames;
+    const std::string strPlaying = frames.File("ProgramPlaying.png"), strPaused = frames.File("ProgramPaused.png");
+    const std::string strPlaysOn = frames.File("ProgramPlaysOn.png");
     // The paused picture's middle: 812 by 570, the picture centred.
     const std::string strScript = BALL_SET_DOWN + "frame +5 png " + strPlaying + "\nframe +1 key press Space\n" +
                                   "frame +10 png " + strPaused + "\nframe +1 mouse move 406 285\n" +
@@ -139,9 +134,10 @@ TEST(GameProgramPanelsTest, SpaceShowsThePausedPictureAndTheKeysOverTheTableAndA
 // strip shows while the person aims, the paused picture only while the shot struck from it rolls.
 TEST(GameProgramPanelsTest, TheOverheadViewsPanelStaysWhileAPersonAimsAndSaysPausedOnlyWhileTheShotRolls)
 {
-    const std::string strAiming = FramePath("ProgramOverheadAiming.png");
-    const std::string strRolling = FramePath("ProgramOverheadRolling.png");
-    const std::string strNext = FramePath("ProgramOverheadNextAim.png");
+    const CFrameFolder frames;
+    const std::string strAiming = frames.File("ProgramOverheadAiming.png");
+    const std::string strRolling = frames.File("ProgramOverheadRolling.png");
+    const std::string strNext = frames.File("ProgramOverheadNextAim.png");
     // The ball in hand set down, the person aims at once: no flight comes between.
     const std::string strOpened = "seen Panels: the pause panel shown\n";
     const std::string strScript =
@@ -171,8 +167,9 @@ TEST(GameProgramPanelsTest, TheOverheadViewsPanelStaysWhileAPersonAimsAndSaysPau
 // least, half of it halfway, all of it at the end of the swing.
 TEST(GameProgramPanelsTest, ThePowerBarFillsAsTheCueIsDrawnBack)
 {
-    const std::string strEmpty = FramePath("ProgramPower0.png"), strHalf = FramePath("ProgramPower50.png");
-    const std::string strFull = FramePath("ProgramPower100.png");
+    const CFrameFolder frames;
+    const std::string strEmpty = frames.File("ProgramPower0.png"), strHalf = frames.File("ProgramPower50.png");
+    const std::string strFull = frames.File("ProgramPower100.png");
     // Up draws the cue back by half a scene unit each frame from its least, one ball radius; the
     // scene's cue strokes 25 radii, so 12 frames bring it about halfway.
     const std::string strScript = BALL_SET_DOWN + "frame +5 key down Down\nframe +30 key up Down\nframe +5 png " +
@@ -191,8 +188,9 @@ TEST(GameProgramPanelsTest, ThePowerBarFillsAsTheCueIsDrawnBack)
 // the way the mouse went, and stays there once E gives the mouse back to the aim.
 TEST(GameProgramPanelsTest, TheEnglishMarkerFollowsTheCueTipSetInTheEnglishMode)
 {
-    const std::string strBefore = FramePath("ProgramEnglishCentre.png");
-    const std::string strAfter = FramePath("ProgramEnglishSet.png");
+    const CFrameFolder frames;
+    const std::string strBefore = frames.File("ProgramEnglishCentre.png");
+    const std::string strAfter = frames.File("ProgramEnglishSet.png");
     const std::string strScript = BALL_SET_DOWN + "frame +5 png " + strBefore +
                                   "\nframe +1 key press E\nframe +5 mouse move 500 300\nframe +3 mouse move 600 300\n"
                                   "frame +3 key press E\nframe +5 png " +
@@ -212,7 +210,8 @@ TEST(GameProgramPanelsTest, TheEnglishMarkerFollowsTheCueTipSetInTheEnglishMode)
 // middle plate).
 TEST(GameProgramPanelsTest, AComputerOfLevelSevenShowsTheSharkPlate)
 {
-    const std::string strPng = FramePath("ProgramSkillPlate7.png");
+    const CFrameFolder frames;
+    const std::string strPng = frames.File("ProgramSkillPlate7.png");
     const std::string strLog = RunGame({{"Competition Type", "1"}, {"Player level 2", "1"}, {"AI Default Level", "7"}},
                                        AT_REST + "frame +5 png " + strPng + "\n");
     EXPECT_NE(strLog.find("against Shark"), std::string::npos) << strLog;
@@ -231,9 +230,10 @@ TEST(GameProgramPanelsTest, AComputerOfLevelSevenShowsTheSharkPlate)
 // aims again.
 TEST(GameProgramPanelsTest, HoldingTabTheMenuButtonLightsUnderTheCursorAndAClickOpensTheMenu)
 {
-    const std::string strHovered = FramePath("ProgramTabHovered.png");
-    const std::string strOpened = FramePath("ProgramTabMenuOpen.png");
-    const std::string strLetGo = FramePath("ProgramTabLetGo.png");
+    const CFrameFolder frames;
+    const std::string strHovered = frames.File("ProgramTabHovered.png");
+    const std::string strOpened = frames.File("ProgramTabMenuOpen.png");
+    const std::string strLetGo = frames.File("ProgramTabLetGo.png");
     const RECT& button = BAR_ELEMENTS[BAR_ELEMENT_MENU_BUTTON];
     const RECT& newGame = BAR_ELEMENTS[BAR_ELEMENT_FIRST_ROW + 1];
     const LONG bx = (812 - BAR_PICTURE_SIZE.cx) / 2, by = 570 - BAR_PICTURE_SIZE.cy;
@@ -314,9 +314,10 @@ LONG BannerWidth(const CShownFrame& frame)
 // placed); a match begins by wishing its first player luck, for a few seconds.
 TEST(GameProgramPanelsTest, TheFirstAimSaysToUseTheMouseUntilAClickAndAMatchWishesLuckFirst)
 {
-    const std::string strInHand = FramePath("ProgramBallInHandNoHint.png");
-    const std::string strHint = FramePath("ProgramUseMouseHint.png");
-    const std::string strClicked = FramePath("ProgramHintDismissed.png");
+    const CFrameFolder frames;
+    const std::string strInHand = frames.File("ProgramBallInHandNoHint.png");
+    const std::string strHint = frames.File("ProgramUseMouseHint.png");
+    const std::string strClicked = frames.File("ProgramHintDismissed.png");
     RunGame({}, AT_REST + "frame +5 png " + strInHand +
                     "\nframe +1 mouse down left 400 300\nframe +2 mouse up left 400 300\n" + AT_REST + "frame +5 png " +
                     strHint + "\nframe +1 mouse down left 400 300\nframe +2 mouse up left 400 300\nframe +5 png " +
@@ -327,7 +328,7 @@ TEST(GameProgramPanelsTest, TheFirstAimSaysToUseTheMouseUntilAClickAndAMatchWish
     EXPECT_GT(hint.nWidth, 250) << "the hint to use the mouse stands on one line";
     EXPECT_LT(MessageInk(LoadFrame(strClicked)).nPixels, MESSAGE_LEAST_PIXELS) << "the click took the hint away";
 
-    const std::string strMatch = FramePath("ProgramGoodLuck.png");
+    const std::string strMatch = frames.File("ProgramGoodLuck.png");
     // The greeting stands for a few seconds of the clock: the frame is taken as soon as it is up.
     RunGame({{"Competition Type", "1"}}, "seen Text: Good luck\nframe +2 png " + strMatch + "\n");
     const SMessageInk greeting = MessageInk(LoadFrame(strMatch));
@@ -341,8 +342,9 @@ namespace
 /// and once a click there took the ball under it up.
 std::pair<LONG, LONG> PlacementBannerWidths(const std::string& strPoint, const std::string& strName)
 {
-    const std::string strAsking = FramePath("ProgramPlace" + strName + "Asking.png");
-    const std::string strTaken = FramePath("ProgramPlace" + strName + "Taken.png");
+    const CFrameFolder frames;
+    const std::string strAsking = frames.File("ProgramPlace" + strName + "Asking.png");
+    const std::string strTaken = frames.File("ProgramPlace" + strName + "Taken.png");
     RunGame({}, BALL_SET_DOWN + "frame +5 key press M\nframe +5 mouse move " + strPoint + "\nframe +5 png " +
                     strAsking + "\nframe +1 mouse down left " + strPoint + "\nframe +2 mouse up left " + strPoint +
                     "\nframe +5 png " + strTaken + "\n");
