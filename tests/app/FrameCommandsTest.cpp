@@ -116,6 +116,7 @@ public:
         if (bGameSounds)
             std::filesystem::copy_file(VORN_GAME_DIR "/VornWave.dll", m_app.Folder().File("VornWave.dll"));
         m_oldSettings = g_Settings;
+        g_Settings = CSettings(); // as the program holds them before it reads its file
         g_Settings.m_strIniFilePath = GetIniFilePath();
         g_Settings.m_nFullScreen = 0; // the game starts in a window of the frame's size
 

@@ -47,6 +47,7 @@ class FrameEnvironmentTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        g_Settings = CSettings(); // as the program holds them before it reads its file: in a window
         for (const char* szLib : {"Imagery1.dll", "Imagery.dll"})
             g_astrArtworkLibraries.Add((std::string(VORN_GAME_DIR) + "/" + szLib).c_str());
         g_astrBallSetLibraries.Add((std::string(VORN_GAME_DIR) + "/VornBall.dat").c_str());
@@ -88,6 +89,7 @@ protected:
         return aPixels;
     }
 
+    const CLiveSettingsRestore m_settings;
     const CAppFolder m_app;
     CTestClockScope m_clock{5000};
     CMainFrame* m_pFrame = nullptr;

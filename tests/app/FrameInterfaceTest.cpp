@@ -23,12 +23,14 @@ class FrameInterfaceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        g_Settings = CSettings(); // as the program holds them before it reads its file: in a window
         m_app.AddArtworkLibrary();
         ASSERT_NE(nullptr, InstallSystemDisplayAdapter());
         m_frame.emplace(true);
         ASSERT_TRUE(m_frame->m_pFrame->IsGameStarted());
     }
 
+    const CLiveSettingsRestore m_settings;
     const CAppFolder m_app;
     const CDisplayAdapterScope m_restoreAdapter{LoadDisplayAdapter()};
     std::optional<CFrameScope> m_frame;
