@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -209,6 +210,23 @@ bool ShowOnAScreen(CBenchRun& run, CXvfbServer& server, benchmark::State& state)
     return true;
 }
 
+/// One measure of the game shown on a real screen: the run prepared (false skips the benchmark), started with its
+/// script, measured once the script has begun and ended afterwards.
+void MeasureOnAScreen(benchmark::State& state, const std::function<bool(CBenchRun&)>& prepare,
+                      const std::string& strScript, const std::function<void(CBenchRun&)>& measure)
+{
+    CBenchRun run;
+    CXvfbServer server;
+    if (!ShowOnAScreen(run, server, state) || !prepare(run))
+        return;
+    for (auto _ : state)
+    {
+        run.Start(strScript);
+        measure(run);
+        EndRun(run);
+    }
+}
+
 /// How the game is shown: the benchmarks' argument.
 enum EShownAs
 {
@@ -218,13 +236,14 @@ enum EShownAs
 };
 
 /// The settings of a player who changed nothing but how the game is shown (EShownAs).
-void WriteDefaultSettings(const CBenchRun& run, std::int64_t nShownAs)
+bool WriteDefaultSettings(const CBenchRun& run, std::int64_t nShownAs)
 {
     if (nShownAs == IN_A_WINDOW)
         std::ofstream(run.Program() / "Vorn.ini") << "[Settings]\nFullScreen=0\n";
     else if (nShownAs == IN_A_MODE_800_600)
         std::ofstream(run.Program() / "Vorn.ini")
             << "[Settings]\nDriver=Primary Videocard\nDevice=RGB Software Renderer\nMode=800 x 600 x 32\n";
+    return true;
 }
 
 /// A press of a key the game at the aim and paused does nothing with, which the log shows at once: the marks
@@ -252,22 +271,18 @@ const std::string TO_REST = "frame 5 key press Escape\nat 12000 ";
 /// a share of one core, and the frames shown a second meanwhile.
 void BM_RestingAtTheAimCpu(benchmark::State& state)
 {
-    CBenchRun run;
-    CXvfbServer server;
-    if (!ShowOnAScreen(run, server, state))
-        return;
-    WriteDefaultSettings(run, state.range(0));
     constexpr int FRAMES_COUNTED = 300;
     double dShare = 0, dFps = 0;
-    for (auto _ : state)
-    {
-        run.Start(TO_REST + MARK_KEY + "\nframe +" + std::to_string(FRAMES_COUNTED) + " " + MARK_KEY +
-                  "\nat 120000 close\nanswer ok\n");
-        const auto [dCpuShare, dSeconds] = CpuShareBetweenMarks(run);
-        dShare = dCpuShare;
-        dFps = FRAMES_COUNTED / dSeconds;
-        EndRun(run);
-    }
+    MeasureOnAScreen(
+        state, [&](CBenchRun& run) { return WriteDefaultSettings(run, state.range(0)); },
+        TO_REST + MARK_KEY + "\nframe +" + std::to_string(FRAMES_COUNTED) + " " + MARK_KEY +
+            "\nat 120000 close\nanswer ok\n",
+        [&](CBenchRun& run)
+        {
+            const auto [dCpuShare, dSeconds] = CpuShareBetweenMarks(run);
+            dShare = dCpuShare;
+            dFps = FRAMES_COUNTED / dSeconds;
+        });
     state.counters["cpu_share_of_a_core"] = dShare;
     state.counters["frames_per_s"] = dFps;
 }
@@ -282,21 +297,17 @@ BENCHMARK(BM_RestingAtTheAimCpu)
 /// of one core.
 void BM_PausedCpu(benchmark::State& state)
 {
-    CBenchRun run;
-    CXvfbServer server;
-    if (!ShowOnAScreen(run, server, state))
-        return;
-    WriteDefaultSettings(run, state.range(0));
     double dShare = 0;
-    for (auto _ : state)
-    {
-        run.Start(TO_REST + "key press Space\nseen Panels: the pause panel shown\nafter 1000 " + MARK_KEY +
-                  "\nafter 5000 " + MARK_KEY + "\nat 120000 close\nanswer ok\n");
-        dShare = CpuShareBetweenMarks(run).first;
-        if (run.Log().find("Panels: the pause panel hidden") != std::string::npos)
-            state.SkipWithError("the game played on before the time was counted");
-        EndRun(run);
-    }
+    MeasureOnAScreen(
+        state, [&](CBenchRun& run) { return WriteDefaultSettings(run, state.range(0)); },
+        TO_REST + "key press Space\nseen Panels: the pause panel shown\nafter 1000 " + MARK_KEY + "\nafter 5000 " +
+            MARK_KEY + "\nat 120000 close\nanswer ok\n",
+        [&](CBenchRun& run)
+        {
+            dShare = CpuShareBetweenMarks(run).first;
+            if (run.Log().find("Panels: the pause panel hidden") != std::string::npos)
+                state.SkipWithError("the game played on before the time was counted");
+        });
     state.counters["cpu_share_of_a_core"] = dShare;
 }
 BENCHMARK(BM_PausedCpu)
@@ -336,28 +347,25 @@ bool ResumeAGameOfComputers(CBenchRun& run, benchmark::State& state, std::int64_
 /// program is given, the time a frame takes much less).
 void BM_RackCpu(benchmark::State& state)
 {
-    CBenchRun run;
-    CXvfbServer server;
-    if (!ShowOnAScreen(run, server, state) || !ResumeAGameOfComputers(run, state, state.range(0)))
-        return;
     constexpr int FRAMES_COUNTED = 600, LONGEST_RACK_SECONDS = 400;
     double dShare = 0, dFps = 0, dSeconds = 0, dMsPerFrame = 0;
-    for (auto _ : state)
-    {
-        run.Start("seen Game: resumed\nafter 1000 " + MARK_KEY + "\nframe +" + std::to_string(FRAMES_COUNTED) + " " +
-                  MARK_KEY + "\nat " + std::to_string(LONGEST_RACK_SECONDS * 1000) + " close\nanswer ok\nanswer ok\n");
-        const auto t0 = run.WaitForLog("Game: resumed", 1);
-        const double dCpu0 = run.CpuSeconds();
-        const auto [dCountedShare, dCountedSeconds] = CpuShareBetweenMarks(run);
-        dFps = FRAMES_COUNTED / dCountedSeconds;
-        dMsPerFrame = dCountedShare * dCountedSeconds * 1000.0 / FRAMES_COUNTED;
-        const auto t1 = run.WaitForLog(RACK_WON, 1, LONGEST_RACK_SECONDS);
-        dSeconds = std::chrono::duration<double>(t1 - t0).count();
-        dShare = (run.CpuSeconds() - dCpu0) / dSeconds;
-        if (run.Log().find(RACK_WON) == std::string::npos)
-            state.SkipWithError("the rack did not end");
-        EndRun(run);
-    }
+    MeasureOnAScreen(
+        state, [&](CBenchRun& run) { return ResumeAGameOfComputers(run, state, state.range(0)); },
+        "seen Game: resumed\nafter 1000 " + MARK_KEY + "\nframe +" + std::to_string(FRAMES_COUNTED) + " " + MARK_KEY +
+            "\nat " + std::to_string(LONGEST_RACK_SECONDS * 1000) + " close\nanswer ok\nanswer ok\n",
+        [&](CBenchRun& run)
+        {
+            const auto t0 = run.WaitForLog("Game: resumed", 1);
+            const double dCpu0 = run.CpuSeconds();
+            const auto [dCountedShare, dCountedSeconds] = CpuShareBetweenMarks(run);
+            dFps = FRAMES_COUNTED / dCountedSeconds;
+            dMsPerFrame = dCountedShare * dCountedSeconds * 1000.0 / FRAMES_COUNTED;
+            const auto t1 = run.WaitForLog(RACK_WON, 1, LONGEST_RACK_SECONDS);
+            dSeconds = std::chrono::duration<double>(t1 - t0).count();
+            dShare = (run.CpuSeconds() - dCpu0) / dSeconds;
+            if (run.Log().find(RACK_WON) == std::string::npos)
+                state.SkipWithError("the rack did not end");
+        });
     state.counters["cpu_share_of_a_core"] = dShare;
     state.counters["frames_per_s"] = dFps;
     state.counters["seconds_of_play"] = dSeconds;
