@@ -17,6 +17,7 @@
 #include "platform/win32/WindowOverlay.h"
 #include "platform/window/DisplayFrames.h"
 #include "platform/window/InputScript.h"
+#include "platform/window/ScreenPlace.h"
 #include "platform/window/Window.h"
 
 #include <SDL.h>
@@ -752,7 +753,8 @@ std::optional<POINT> CDisplay::PointerOverBand(HWND hWnd) const
         return std::nullopt;
     int x = 0, y = 0, nLeft = 0, nTop = 0, nWidth = 0;
     SDL_GetGlobalMouseState(&x, &y);
-    SDL_GetWindowPosition(it->second.pWindow, &nLeft, &nTop);
+    if (!ReadScreenPosition(it->second.pWindow, nLeft, nTop))
+        SDL_GetWindowPosition(it->second.pWindow, &nLeft, &nTop);
     SDL_GetWindowSize(it->second.pWindow, &nWidth, nullptr);
     const POINT pt{x - nLeft, y - nTop};
     if (pt.x < 0 || pt.x >= nWidth || pt.y < 0 || pt.y >= it->second.nBand)
@@ -1441,10 +1443,15 @@ void HandleWindowEvent(const SDL_WindowEvent& w, HWND hWnd, int nBand)
         SetActiveFromDisplay(hWnd, false);
         break;
     case SDL_WINDOWEVENT_MOVED:
+    {
+        // The move is taken from where the screen has the window, not from the event (ScreenPlace.h).
+        int x = w.data1, y = w.data2;
+        ReadScreenPosition(SDL_GetWindowFromID(w.windowID), x, y);
         if (GetWindowRect(hWnd, &rc))
-            SetWindowRectFromDisplay(hWnd, RECT{w.data1, w.data2 + nBand, w.data1 + (rc.right - rc.left),
-                                                w.data2 + nBand + (rc.bottom - rc.top)});
+            SetWindowRectFromDisplay(hWnd,
+                                     RECT{x, y + nBand, x + (rc.right - rc.left), y + nBand + (rc.bottom - rc.top)});
         break;
+    }
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (GetWindowRect(hWnd, &rc))
             SetWindowRectFromDisplay(hWnd, RECT{rc.left, rc.top, rc.left + w.data1, rc.top + w.data2 - nBand});
