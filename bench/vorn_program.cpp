@@ -2,13 +2,13 @@
 // first frame shown (tables.dat already made), the processor time over 5 s while minimised and unfocused, and while
 // only unfocused, on SDL's dummy drivers; on a real screen of 1280 x 1024 (an X server of its own, Xvfb, with the
 // openbox window manager where it is installed) with the default settings, the processor time a second while
-// resting at the aim and while paused, in the window and full screen, and while two computers play a rack full
-// screen, with the frames shown a second; the frames shown per second, the peak resident memory, and the resident
-// memory over minutes of play, game after game (two computers playing racks of nine-ball resumed from a last game;
-// VORN_BENCH_PLAY_SECONDS sets how long, 600 unless set). A rack between the computers takes two to three minutes,
-// each ended by the log line "Game: <name> wins the rack": a run shorter than that counts no game, and the growth per
-// game needs two. VORN_BENCH_GAME_DIR names another build's program folder to run instead of this build's, to set
-// its figures beside these.
+// resting at the aim and while paused, in the window and full screen, and while two computers play a rack in the
+// window and full screen, with the frames shown a second; the frames shown per second, the peak resident memory, and
+// the resident memory over minutes of play, game after game (two computers playing racks of nine-ball resumed from a
+// last game; VORN_BENCH_PLAY_SECONDS sets how long, 600 unless set). A rack between the computers takes two to three
+// minutes, each ended by the log line "Game: <name> wins the rack": a run shorter than that counts no game, and the
+// growth per game needs two. VORN_BENCH_GAME_DIR names another build's program folder to run instead of this build's,
+// to set its figures beside these.
 #include "fixtures/LastGameFile.h"
 #include "fixtures/ProgramRun.h"
 #include "fixtures/XvfbServer.h"
@@ -340,8 +340,8 @@ bool ResumeAGameOfComputers(CBenchRun& run, benchmark::State& state, std::int64_
     return true;
 }
 
-/// Two computers play the rest of a rack of nine-ball full screen, as by default or in the mode 800 x 600 (the
-/// argument, EShownAs), on a real screen: the processor time (all threads) a second of play, from the game's
+/// Two computers play the rest of a rack of nine-ball in the window, full screen or full screen in the mode 800 x 600
+/// (the argument, EShownAs), on a real screen: the processor time (all threads) a second of play, from the game's
 /// resumption to the rack's end, as a share of one core, and the frames shown a second over 600 frames of it with
 /// the processor time each of them took (on a loaded machine the frames a second follow the share of the cores the
 /// program is given, the time a frame takes much less).
@@ -373,8 +373,7 @@ void BM_RackCpu(benchmark::State& state)
 }
 BENCHMARK(BM_RackCpu)
     ->ArgName("shown_as")
-    ->Arg(FULL_SCREEN)
-    ->Arg(IN_A_MODE_800_600)
+    ->DenseRange(IN_A_WINDOW, IN_A_MODE_800_600)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
