@@ -199,8 +199,11 @@ HRESULT CDIMouse::SetCooperativeLevel(BOOL /*bExclusive*/)
 {
     if (m_pDevice == nullptr)
         return -1;
-    m_pDevice->Unacquire();
+    // The mouse has but the one level: acquired, it has it already, and giving it up to set it
+    // again would drop the clicks buffered for the game's next frame.
     const HRESULT hr = m_pDevice->SetCooperativeLevel(s_hWnd, COOPERATIVE_LEVEL);
+    if (hr == DIERR_ACQUIRED)
+        return DI_OK;
     m_pDevice->Acquire();
     return hr;
 }

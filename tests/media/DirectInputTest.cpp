@@ -88,6 +88,13 @@ protected:
     /// Shows frame i + 1, waits until its input has arrived and does the game's reads.
     void RunFrame(std::size_t i)
     {
+        WaitForFrameInput(i);
+        ReadDevices();
+    }
+
+    /// Shows frame i + 1 and waits until its input has arrived.
+    void WaitForFrameInput(std::size_t i)
+    {
         GetWindowOutput(m_hWnd)->Show(*m_pPrimary, false);
         MSG msg;
         m_aMessages.clear();
@@ -97,6 +104,10 @@ protected:
                 break;
             m_aMessages.push_back(msg.message);
         }
+    }
+
+    static void ReadDevices()
+    {
         g_DIMouse.ReadDIMouseState();
         g_DIMouse.UpdateDIMouse();
         g_DIKeyboard.ReadState();
@@ -250,6 +261,24 @@ TEST_F(CDirectInputTest, AnExclusiveRequestLeavesTheMouseShared)
     EXPECT_EQ(3, g_DIMouse.GetY());
     EXPECT_NE(m_aMessages.end(), std::find(m_aMessages.begin(), m_aMessages.end(), static_cast<UINT>(WM_MOUSEMOVE)))
         << "the window still gets the pointer's moves";
+}
+
+// The game sets the mouse's level again each time it takes the cursor (a mode begun, the focus
+// back): a click that came since its last frame is still read by the next one.
+TEST_F(CDirectInputTest, AClickBeforeTheMouseIsTakenAgainIsReadByTheNextFrame)
+{
+    const std::vector<SStep> aSteps = {
+        {"focus", 0, {"focus", "mouse move 10 10"}, {}, 0, 0, 10, 10, false, false, false},
+        {"a click", 16, {"mouse down left 10 10", "mouse up left 10 10"}, {}, 0, 0, 0, 0, true, false, false},
+    };
+    Start(aSteps);
+    RunFrame(0);
+    m_clock.Advance(16);
+    WaitForFrameInput(1);
+    EXPECT_EQ(DI_OK, g_DIMouse.SetCooperativeLevel(FALSE));
+    ReadDevices();
+    EXPECT_TRUE(g_DIMouse.WasLeftReleased());
+    EXPECT_FALSE(g_DIMouse.IsLeftDown());
 }
 
 TEST_F(CDirectInputTest, AMouseGivenUpAndTakenAgainKnowsTheButtonsHeldButNotTheMovesBetween)
