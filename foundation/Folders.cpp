@@ -172,6 +172,8 @@ CString FindDataFolder()
         strFolder = (n == 0 || n > MAX_PATH) ? CString(GetSystemDriveRoot()) : CString(szTemp);
     }
     s_strDataFolder = strFolder;
+    // The folders kept from the program folder follow the one this start found.
+    s_strTutorialFolder.Empty();
     return strFolder;
 }
 

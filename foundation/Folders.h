@@ -75,5 +75,5 @@ BOOL WriteArtFile(LPCSTR lpszPath);
 /// folder = program folder + "Artwork\"; returns folder + "3-DVorn.art".
 CString GetDefaultArtFilePath(CString& strFolder);
 CString GetDefaultArtworkFolder();
-/// program folder + "Tutorial\", computed on the first call and kept.
+/// program folder + "Tutorial\", computed on the first call after FindDataFolder and kept.
 CString GetTutorialFolder();
