@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <span>
 
 // ---------------------------------------------------------------------------------------------------------------------
 // Scan codes
@@ -67,7 +68,7 @@ struct SInputHub
             bFirst = devices.size() == 1;
         }
         if (bFirst)
-            SetRawInputListener([](const SRawInputEvent& event) { Get().Dispatch(event); });
+            SetRawInputListener([](std::span<const SRawInputEvent> events) { Get().Dispatch(events); });
     }
 
     void Remove(CDirectInputDevice* pDevice)
@@ -82,11 +83,13 @@ struct SInputHub
             SetRawInputListener(nullptr);
     }
 
-    void Dispatch(const SRawInputEvent& event)
+    // Events that happened at once reach every device under one lock: a read sees all or none.
+    void Dispatch(std::span<const SRawInputEvent> events)
     {
         std::lock_guard lock(mutex);
-        for (CDirectInputDevice* pDevice : devices)
-            pDevice->OnEvent(event);
+        for (const SRawInputEvent& event : events)
+            for (CDirectInputDevice* pDevice : devices)
+                pDevice->OnEvent(event);
     }
 
     std::mutex mutex;

@@ -6,14 +6,17 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace
 {
 std::array<std::atomic<bool>, 256> s_abDown{};
 std::array<std::atomic<bool>, 256> s_abPressed{}; // pressed since the key's last query
 std::mutex s_listenerMutex;
-std::function<void(const SRawInputEvent&)> s_listener; // guarded by s_listenerMutex
-std::atomic<std::int64_t> s_nCursor{0};                // x in the low and y in the high 32 bits
+std::function<void(std::span<const SRawInputEvent>)> s_listener; // guarded by s_listenerMutex
+int s_nBatches = 0;                                              // guarded by s_listenerMutex
+std::vector<SRawInputEvent> s_aBatched;                          // guarded by s_listenerMutex
+std::atomic<std::int64_t> s_nCursor{0};                          // x in the low and y in the high 32 bits
 
 void SetDown(int nVirtKey, bool bDown)
 {
@@ -49,7 +52,7 @@ short GetAsyncKeyState(int nVirtKey)
     return static_cast<short>((s_abDown[i] ? 0x8000 : 0) | nPressed);
 }
 
-void SetRawInputListener(std::function<void(const SRawInputEvent&)> listener)
+void SetRawInputListener(std::function<void(std::span<const SRawInputEvent>)> listener)
 {
     std::lock_guard lock(s_listenerMutex);
     s_listener = std::move(listener);
@@ -60,8 +63,26 @@ void ReportRawInput(const SRawInputEvent& event)
     if (event.eKind == SRawInputEvent::Key || event.eKind == SRawInputEvent::MouseButton)
         SetDownWithGeneric(event.nVirtKey, event.bDown);
     std::lock_guard lock(s_listenerMutex);
-    if (s_listener)
-        s_listener(event);
+    if (s_nBatches > 0)
+        s_aBatched.push_back(event);
+    else if (s_listener)
+        s_listener(std::span(&event, 1));
+}
+
+CRawInputBatch::CRawInputBatch()
+{
+    std::lock_guard lock(s_listenerMutex);
+    ++s_nBatches;
+}
+
+CRawInputBatch::~CRawInputBatch()
+{
+    std::lock_guard lock(s_listenerMutex);
+    if (--s_nBatches > 0)
+        return;
+    if (s_listener && !s_aBatched.empty())
+        s_listener(s_aBatched);
+    s_aBatched.clear();
 }
 
 void RecordCursorPos(LONG x, LONG y)

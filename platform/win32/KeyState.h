@@ -5,6 +5,7 @@
 #include "platform/win32/WinTypes.h"
 
 #include <functional>
+#include <span>
 
 inline constexpr int VK_LBUTTON = 0x01;
 inline constexpr int VK_RBUTTON = 0x02;
@@ -68,11 +69,24 @@ struct SRawInputEvent
     DWORD dwTimeMs = 0; // timeGetTime when it happened
 };
 
-/// Called on the display thread for every event; keep it short. One listener; null removes it.
-void SetRawInputListener(std::function<void(const SRawInputEvent&)> listener);
+/// Called on the display thread with the events that happened at once (most often one); keep it
+/// short. One listener; null removes it.
+void SetRawInputListener(std::function<void(std::span<const SRawInputEvent>)> listener);
 
 /// The display's side: records an event in the key state and hands it to the listener.
 void ReportRawInput(const SRawInputEvent& event);
+
+/// The display's side: while one lives, the events reported still go to the key state, but the
+/// listener gets them together when it ends, so that a device reads all of them or none (a
+/// script's press and release of a key is then never seen as the key held).
+class CRawInputBatch
+{
+public:
+    CRawInputBatch();
+    ~CRawInputBatch();
+    CRawInputBatch(const CRawInputBatch&) = delete;
+    CRawInputBatch& operator=(const CRawInputBatch&) = delete;
+};
 /// The display's side: where the mouse last was, in screen coordinates.
 void RecordCursorPos(LONG x, LONG y);
 /// Where the mouse last was in screen coordinates ((0, 0) before it was seen). Any thread.

@@ -1769,6 +1769,8 @@ void CDisplay::RunAction(const SScriptEntry& entry)
         event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
         if (event.key.keysym.sym == SDLK_UNKNOWN)
             event.key.keysym.sym = SDL_GetKeyFromName(strName.c_str());
+        // A press reaches the game's devices as one: no frame reads the key held between the two.
+        const CRawInputBatch batch;
         for (const Uint32 type : {Uint32{SDL_KEYDOWN}, Uint32{SDL_KEYUP}})
         {
             if ((aWords[1] == "down" && type == SDL_KEYUP) || (aWords[1] == "up" && type == SDL_KEYDOWN))

@@ -6,6 +6,7 @@
 #include "platform/dx/DirectDraw.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Desktop.h"
+#include "platform/win32/KeyState.h"
 #include "platform/win32/Messages.h"
 #include "platform/window/Window.h"
 
@@ -187,6 +188,34 @@ TEST_F(CDirectInputTest, KeysAreHeldPressedAndForgottenWithTheFocus)
     s_bInputOff = false;
     EXPECT_NE(g_DIKeyboard.IsDIKeyDown(DIK_SPACE), 0);
     EXPECT_EQ(g_DIKeyboard.GetDIPressedKey(), DIK_A);
+}
+
+// A script's press of a key reaches the device at once: a read between its press and its release
+// sees neither, and the read after sees the press, never the key held.
+TEST_F(CDirectInputTest, APressReportedTogetherIsNeverReadAsTheKeyHeld)
+{
+    const std::vector<SStep> aSteps = {{"focus", 0, {"focus"}, {}, 0, 0, 0, 0, false, false, false}};
+    Start(aSteps);
+    RunSteps(aSteps);
+    SRawInputEvent key;
+    key.nVirtKey = 'A';
+    key.nScanCode = 4; // the USB usage of A
+    {
+        const CRawInputBatch batch;
+        key.bDown = true;
+        ReportRawInput(key);
+        g_DIKeyboard.ReadState();
+        g_DIKeyboard.ReadDIKeyboardBuffer();
+        EXPECT_EQ(0, g_DIKeyboard.IsDIKeyDown(DIK_A));
+        EXPECT_EQ(0u, g_DIKeyboard.GetEventsRead());
+        key.bDown = false;
+        ReportRawInput(key);
+    }
+    g_DIKeyboard.ReadState();
+    g_DIKeyboard.ReadDIKeyboardBuffer();
+    EXPECT_EQ(0, g_DIKeyboard.IsDIKeyDown(DIK_A));
+    EXPECT_EQ(DIK_A, g_DIKeyboard.GetDIPressedKey());
+    EXPECT_EQ(2u, g_DIKeyboard.GetEventsRead());
 }
 
 TEST_F(CDirectInputTest, MouseCountsClicksAndDoubleClicks)
