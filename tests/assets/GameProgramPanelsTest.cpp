@@ -170,11 +170,21 @@ TEST(GameProgramPanelsTest, ThePowerBarFillsAsTheCueIsDrawnBack)
     const CFrameFolder frames;
     const std::string strEmpty = frames.File("ProgramPower0.png"), strHalf = frames.File("ProgramPower50.png");
     const std::string strFull = frames.File("ProgramPower100.png");
-    // Up draws the cue back by half a scene unit each frame from its least, one ball radius; the
-    // scene's cue strokes 25 radii, so 12 frames bring it about halfway.
-    const std::string strScript = BALL_SET_DOWN + "frame +5 key down Down\nframe +30 key up Down\nframe +5 png " +
-                                  strEmpty + "\nframe +1 key down Up\nframe +12 key up Up\nframe +5 png " + strHalf +
-                                  "\nframe +1 key down Up\nframe +40 key up Up\nframe +5 png " + strFull + "\n";
+    // Each press of an arrow moves the cue by half a scene unit; Up draws it back from its least,
+    // one ball radius, and the scene's cue strokes 25 radii, so 12 presses bring it about halfway
+    // and 30 of Down let it forward from anywhere to its least. The game reads each press before
+    // the next is made, and a frame is taken once two have been shown after the last.
+    std::string strScript = BALL_SET_DOWN;
+    const auto press = [&strScript](int nTimes, const char* szKey, const char* szRead)
+    {
+        for (int i = 0; i < nTimes; ++i)
+            strScript += std::string("after 0 key press ") + szKey + "\nseen Input: key " + szRead + " pressed\n";
+    };
+    press(30, "Down", "0xD0");
+    strScript += "frame +2 png " + strEmpty + "\n";
+    press(12, "Up", "0xC8");
+    strScript += "frame +2 png " + strHalf + "\nafter 0 key down Up\nseen Aim: power step 5\nafter 0 key up Up\n" +
+                 "frame +2 png " + strFull + "\n";
     RunGame({}, strScript);
 
     const SPicture fill = LoadPanelPicture(BarItem(BAR_POWER));
