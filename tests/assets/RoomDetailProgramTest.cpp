@@ -96,19 +96,25 @@ TEST(RoomDetailProgramTest, KeyGTakesTheRoomAwayUntilGAgainEvenOverANewStart)
 
     // The next start opens without the room but with all the rest; G brings the room back as it
     // was. A new rack turns other faces of the balls up, which changes a pixel or two at their edges.
+    // The texts are left out again: each frame was taken after its own share of the clock.
     const auto [startedWithout, given] = StartThenG(run);
     ASSERT_EQ(nFrame, startedWithout.aPixels.size());
     ASSERT_EQ(nFrame, given.aPixels.size());
     const std::size_t nBallEdges = nFrame / 10000;
     EXPECT_GT(BlackPixels(startedWithout), nFrame / 4) << "the room is still gone";
-    EXPECT_LT(
-        count([&](std::size_t i) { return !IsBlack(withoutRoom.aPixels[i]) && IsBlack(startedWithout.aPixels[i]); }),
-        nBallEdges)
-        << "the table, the balls and the cue are drawn";
     EXPECT_LT(count(
                   [&](std::size_t i) {
+                      return !IsBlack(withoutRoom.aPixels[i]) && IsBlack(startedWithout.aPixels[i]) &&
+                             !IsInText(i, withRoom.nWidth);
+                  }),
+              nBallEdges)
+        << "the table, the balls and the cue are drawn";
+    EXPECT_LT(count(
+                  [&](std::size_t i)
+                  {
                       return IsBlack(withoutRoom.aPixels[i]) &&
-                             !SameUpToTheFlicker(given.aPixels[i], withRoom.aPixels[i]);
+                             !SameUpToTheFlicker(given.aPixels[i], withRoom.aPixels[i]) &&
+                             !IsInText(i, withRoom.nWidth);
                   }),
               nBallEdges)
         << "the room is back";
