@@ -266,14 +266,15 @@ void CMainFrame::ShowMatchWon(const char* szName)
 void CMainFrame::NoteShotProgress()
 {
     const BOOL bRunning = HasGameFlag(gmShotRunning) ? TRUE : FALSE;
-    if (bRunning == m_bShotWasRunning)
-        return;
+    // A long frame steps the balls as far as its time: a short shot may be struck and judged in it.
+    const int nShots = m_pGameFlow->GetShotCount();
+    const bool bStruckAndJudged = !bRunning && nShots > m_nShotsSeen;
+    m_nShotsSeen = nShots;
+    const bool bJudged = (!bRunning && m_bShotWasRunning) || bStruckAndJudged;
     m_bShotWasRunning = bRunning;
+    if (!bJudged)
+        return;
     CString strLine;
-    if (bRunning)
-        strLine.Format("Game: shot %d struck by %s\n", m_pGameFlow->GetShotCount(), m_pGameFlow->Current().GetName());
-    else
-        strLine.Format("Game: shot %d judged, %s to play\n", m_pGameFlow->GetShotCount(),
-                       m_pGameFlow->Current().GetName());
+    strLine.Format("Game: shot %d judged, %s to play\n", nShots, m_pGameFlow->Current().GetName());
     OutputDebugString(strLine.GetString());
 }

@@ -763,7 +763,7 @@ private:
     /// camera is held at the top view, where its turn's flight ends.
     void HoldTopViewForComputer();
     CString GetVariantName() const;
-    /// The debug log's line for each shot struck and each shot judged.
+    /// The debug log's line for each shot judged (the flow logs each one struck).
     void NoteShotProgress();
     /// The balls of the table scene where the live engine has them.
     void PlaceBallObjects();
@@ -875,6 +875,7 @@ private:
     BOOL m_bGameInProgress = FALSE;
     bool m_bUseMouseHintDue = false; // the hint to use the mouse waits for the first aim
     BOOL m_bShotWasRunning = FALSE;
+    int m_nShotsSeen = 0; // the flow's count of shots struck at the last frame's end
     /// A rack's outcome is being handled: a resize meanwhile does not rebuild the scene under it,
     /// and no refusal sounds over its dialogs.
     BOOL m_bOutcomePending = FALSE;

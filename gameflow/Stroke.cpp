@@ -158,6 +158,9 @@ void CGameFlow::StrikeCueBall()
     m_nSoundedEvents = 0;
     m_bPocketSounded = false;
     ++m_nShots;
+    CString strShot;
+    strShot.Format("Game: shot %d struck by %s\n", m_nShots, m_pCurrent->GetName());
+    OutputDebugString(strShot.GetString());
     m_Cue.fTipX = m_Cue.fTipY = 0.0f;
     m_Host.PlayCueSound(fSpeed < 0.5f ? 0 : fSpeed <= 1.0f ? 1 : 2);
 
