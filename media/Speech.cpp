@@ -162,10 +162,13 @@ private:
             std::lock_guard lock(m_speech.m_lock);
             pHead = std::move(m_queue.front());
             m_queue.pop_front();
-            m_speech.m_dwLastPhraseStart = dwNow;
         }
         m_bPlaying = true;
         Say(pHead->m_strName, false);
+        // Dated once it plays: loading the phrase takes a while, and a reader of the date expects
+        // to hear it from then on.
+        std::lock_guard lock(m_speech.m_lock);
+        m_speech.m_dwLastPhraseStart = dwNow;
         return 0;
     }
 
