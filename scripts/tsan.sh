@@ -5,7 +5,8 @@
 #     scripts/tsan.sh [pattern] [runs]        (default: every test, once)
 #
 # A data race, a lock taken in two orders or a thread left running ends the process that meets it
-# (exit 66), so its test fails with the report. The whole suite runs about as long as the rest of
+# (exit 66), so its test fails with the report; scripts/tsan-suppressions.txt lists the races inside
+# system libraries that are ignored. The whole suite runs about as long as the rest of
 # CI again, so CI does not run it: run it after changing code that threads share. VORN_JOBS sets the
 # build's and the tests' parallelism.
 set -euo pipefail
@@ -27,7 +28,7 @@ cmake -S . -B build-tsan -G Ninja -DVORN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDeb
     "${launcher[@]}" >/dev/null
 cmake --build build-tsan -j "$jobs"
 
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt}
 args=(--test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900)
 if [ -n "$pattern" ]; then
     args+=(-R "$pattern")
