@@ -289,6 +289,12 @@ TEST_F(XvfbWindowTest, APresentWaitsUntilTheScreenHasTakenTheFrameBeforeIt)
         std::vector<DWORD> aPixels;
         int w = 0, h = 0;
         (void)ReadWindowPixels(hWnd, aPixels, &w, &h); // the window is on the screen before the first frame
+        // A first frame sets the screen's picture up, which a slow machine may take longer for than a present
+        // waits: the frames counted come once the screen has drawn it.
+        const int nDrawnAtStart = GetScreenDrawCount(hWnd);
+        framework.GetViewport()->Clear2(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0);
+        ASSERT_EQ(DD_OK, framework.ShowFrame());
+        ASSERT_TRUE(WaitFor([&] { return GetScreenDrawCount(hWnd) > nDrawnAtStart; }));
         const int nDrawnBefore = GetScreenDrawCount(hWnd);
         for (int i = 0; i < FRAMES; ++i)
         {
