@@ -20,10 +20,6 @@ namespace
 constexpr const char* FULL_SCREEN = "Display: \"Vorn Deluxe\" shown full screen, 1024 x 768";
 constexpr const char* IN_A_WINDOW = "Display: \"Vorn Deluxe\" shown in a window, 812 x 570 at 106, 99";
 
-/// The ball in hand lifted, the game comes to rest before a click can set it down: a click sooner
-/// is lost.
-const std::string BALL_TAKEN = "seen Game: at rest, it can be saved or loaded\n";
-
 /// Alt+Enter as a person presses it: Alt held over a few frames, so that it is still down when
 /// Enter's message is read; then the script waits for the display to show the window's new state.
 std::string AltEnter(const char* szShown)
@@ -68,8 +64,7 @@ TEST(ProgramFullScreenTest, AltEnterGoesBothWaysAndTheSettingFollowsTheWindow)
         std::vector<std::string> aPngs{(run.Root() / "start.png").string()};
         // The switches come while the person aims, the break's ball set down, where a plain Enter strikes.
         std::string strScript = "seen Game started\nframe +3 png " + aPngs.back() +
-                                "\nseen Placement: ball 0 lifted\n" + BALL_TAKEN +
-                                "after 0 mouse down left 400 300\n"
+                                "\nseen Placement: ball 0 lifted\nafter 0 mouse down left 400 300\n"
                                 "after 0 mouse up left 400 300\nseen Mode: aim\n";
         for (const char* szShown : c.aToggles)
         {
@@ -114,8 +109,8 @@ TEST(ProgramFullScreenTest, AltEnterFromAFullScreenInAModeGoesToAWindowInTheMidd
     std::ofstream(run.Program() / "Vorn.ini")
         << "[Settings]\nDriver=Primary Videocard\nDevice=RGB Software Renderer\nMode=800 x 600 x 32\n";
     const std::string strWindow = (run.Root() / "window.png").string(), strFull = (run.Root() / "full.png").string();
-    ASSERT_EQ(0, run.Run("seen Game started\nseen Placement: ball 0 lifted\n" + BALL_TAKEN +
-                         "after 0 mouse down left 400 300\nafter 0 mouse up left 400 300\nseen Mode: aim\n" +
+    ASSERT_EQ(0, run.Run("seen Game started\nseen Placement: ball 0 lifted\nafter 0 mouse down left 400 300\n"
+                         "after 0 mouse up left 400 300\nseen Mode: aim\n" +
                          AltEnter(IN_A_WINDOW) + "frame +3 png " + strWindow + "\n" +
                          AltEnter("Display: \"Vorn Deluxe\" shown full screen") + "frame +3 png " + strFull +
                          "\nafter 0 close\nanswer ok\n"))
