@@ -158,6 +158,7 @@ protected:
     /// Moves the clock to the end of the playing phrase and lets the thread see it end.
     void EndPhrase()
     {
+        Settle(); // the thread dates a phrase once it has started it
         const DWORD dwEnd = m_pSpeech->GetLastPhraseStart() + PHRASE_MS;
         Advance(dwEnd - timeGetTime());
         EXPECT_EQ(m_pSpeech->GetLastPhraseEnd(), dwEnd);
@@ -200,6 +201,7 @@ TEST_F(CSpeechTest, SuspendedRequestsWaitThenPlayEachAfterItsPause)
     m_pSpeech->ResumeSound();
     ASSERT_TRUE(PlayedCount(2));
     EXPECT_EQ(m_sound.Played()[1].dwAt, 100000u);
+    Settle();
     EXPECT_EQ(m_pSpeech->GetLastPhraseStart(), 100000u);
     EndPhrase(); // "one" ends at 100300
     ExpectNothingMore(2);
