@@ -56,10 +56,14 @@ void CMainFrame::ConfineCursor(const SCursorState* pGiven)
     }
     else
     {
-        g_DIMouse.Unacquire();
+        // Only the change from captured to free drops it: a cursor already free (Tab held frees it
+        // at every frame) keeps a click that came after the frame's read for the next one.
+        if (m_bMouseCaptured)
+            g_DIMouse.Unacquire();
         g_DIMouse.SetCooperativeLevel(FALSE);
         ClipCursor(nullptr);
     }
+    m_bMouseCaptured = state.bCapture;
     ShowCursorCounted(state.bShow ? TRUE : FALSE);
 }
 

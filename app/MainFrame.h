@@ -992,6 +992,8 @@ private:
     void PassLinks(bool bHandWithoutTarget);
     /// Tab's cursor mode placed the cursor.
     bool m_bCursorMode = false;
+    /// The mouse was last confined for the game: freeing it then drops what was buffered for the game.
+    bool m_bMouseCaptured = true;
     bool m_bWideViewKey = false; // X held at the last frame's wide-view step
     // Ball in hand and free placement (FramePlacement.cpp).
     CFramePlacement& Placement();
