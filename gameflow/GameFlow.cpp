@@ -237,12 +237,17 @@ void CGameFlow::PlaceBallObject(int n)
         m_BallObjects.Place(n, *pBall);
 }
 
-void CGameFlow::StartNewRack(int nKeepGroups)
+void CGameFlow::DropCall()
 {
-    // Nothing of the last rack's calls or notices reaches the new one.
     m_Host.EndCallShot();
     ResetCallRecords();
     m_bShotCalled = false;
+}
+
+void CGameFlow::StartNewRack(int nKeepGroups)
+{
+    // Nothing of the last rack's calls or notices reaches the new one.
+    DropCall();
     ResetRespotNotice();
     m_bBallInHandAnywhere = true; // the rack's break takes the ball in hand anywhere
     if (nKeepGroups == 0)

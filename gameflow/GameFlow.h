@@ -525,6 +525,8 @@ private:
     /// True while the match's end holds the screen; the tick at its end goes on with the match's end.
     bool TickMatchEndHold();
     void FinishMatchEndHold();
+    /// The call made or being made goes, its arrow with it: no shot is judged by it.
+    void DropCall();
 
     CBallEngine& m_Engine;
     CGamePlugins* m_pPlugins;

@@ -104,9 +104,10 @@ void CGameFlow::NextTurn()
             m_pCurrent->SetGroup(m_pCurrent->IsGroupOne() ? 0 : 1);
     }
     ClearGameFlag(gmRobotStroke);
-    // A plan made for the turn that passed is not the next player's: its deviation would turn
-    // their stroke.
+    // A plan or a call made for the turn that passed is not the next player's: the plan's deviation
+    // would turn their stroke, and the call would judge their shot.
     m_ShotRecord.Reset();
+    DropCall();
 }
 
 void CGameFlow::CountStat(CPlayer& player, EStatsKey eKey)

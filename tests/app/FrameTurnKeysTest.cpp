@@ -1,6 +1,6 @@
 // Keys outside the aim on the real frame, driven by the input script: Tab held over the computer's
-// stroke, the tour that presents a restarted rack, and Escape in the pause after a call. Stop in the
-// middle of the computer's swing.
+// stroke, the tour that presents a restarted rack, and Escape in the pause after a call. Stop and
+// Pass turn before the computer strikes.
 #include "tests/app/ScriptedFrame.h"
 
 #include "app/CommandRules.h"
@@ -9,8 +9,11 @@
 #include "gameflow/CallShotState.h"
 #include "gameflow/GameFlow.h"
 #include "gameflow/GameMode.h"
+#include "render/SceneObject.h"
+#include "simulation/CallRecord.h"
 #include "simulation/Referee.h"
 #include "simulation/RefereeTypes.h"
+#include "simulation/ShotInfo.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -81,42 +84,72 @@ template <class F> void TickWhile(CMainFrame& frame, int nTicks, F bWhile, DWORD
     }
 }
 
-TEST_F(CFrameTurnKeysTest, StopOrPassTurnInTheComputersSwingCancelsItAndTheTurnGoesOn)
+TEST_F(CFrameTurnKeysTest, StopOrPassTurnBeforeTheComputerStrikesCancelsItsStrokeAndTheTurnGoesOn)
 {
-    // The computer's turn from its flight: once its cue swings, Stop (the menu's and the panel's
-    // command) cancels the swing without a stroke; the turn is still the computer's: it flies to its
-    // aim again and strikes, and its shot is judged. Pass turn cancels it just the same and hands
-    // the turn to the person, who aims.
-    for (const UINT nCommand : {ID_STOP_ACTION, ID_PASS_TURN})
+    // In straight pool after the break, where the computer's plan is its call. While its camera
+    // flies to its aim, or once its cue swings, Stop (the menu's and the panel's command) cancels
+    // the stroke: the turn is still the computer's, which flies to its aim again and strikes on its
+    // call, and its shot is judged. Pass turn cancels it just the same and hands the turn to the
+    // person, who aims with no call left standing and nothing struck for them.
+    struct SCase
     {
-        SCOPED_TRACE(nCommand);
+        const char* szName;
+        UINT nCommand;
+        bool bSwinging; // the command comes once the cue swings, else in the flight
+    };
+    const SCase aCases[] = {
+        {"Stop in the flight", ID_STOP_ACTION, false},
+        {"Stop in the swing", ID_STOP_ACTION, true},
+        {"Pass turn in the flight", ID_PASS_TURN, false},
+        {"Pass turn in the swing", ID_PASS_TURN, true},
+    };
+    g_Settings.m_nGameType = GAME_14_1;
+    g_Settings.m_nRecommendedShot = 0;
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
         RunFrameSteps(
             m_app.Folder().Path(), std::span<const SFrameStep>(),
             [](CMainFrame& f)
             {
                 LayTable(f, TURN_BALLS, true, modeAim);
                 CGameFlow& flow = f.GetGameFlow();
+                flow.GetReferee()->SetBreakMade(TRUE);
                 flow.GetReferee()->SetFlags(REF_BREAK_MADE);
                 flow.Player1().SetLevel(5);
                 flow.StartTurnFlight();
             },
-            [nCommand](CMainFrame& f)
+            [&c](CMainFrame& f)
             {
                 CGameFlow& flow = f.GetGameFlow();
+                ASSERT_TRUE(HasMode(modeCameraFlight) && HasGameFlag(gmRobotStroke)) << "the computer's flight";
+                ASSERT_GE(g_CallRecord.nBall, 0) << "its plan is its call";
                 const float fRest = flow.Cue().fPullBack;
+                const CVector3 vStart = flow.Camera().vPosition;
                 const auto swings = [&flow, fRest] { return HasGameFlag(gmStroking) && flow.Cue().fPullBack != fRest; };
-                TickWhile(f, 2000, [&swings] { return !swings(); });
-                ASSERT_TRUE(swings()) << "the computer's cue swings";
+                const auto flies = [&flow, vStart]
+                { return HasMode(modeCameraFlight) && (flow.Camera().vPosition - vStart).Length() > 1e-3f; };
+                TickWhile(f, 2000, [&] { return !(c.bSwinging ? swings() : flies()); });
+                ASSERT_TRUE(c.bSwinging ? swings() : flies() && !HasGameFlag(gmStroking)) << "the moment came";
                 ASSERT_FALSE(HasGameFlag(gmShotRunning));
-                SendMessage(f.m_hWnd, WM_COMMAND, nCommand, 0);
+                SendMessage(f.m_hWnd, WM_COMMAND, c.nCommand, 0);
                 EXPECT_FALSE(HasGameFlag(gmShotRunning)) << "nothing struck";
-                EXPECT_FALSE(HasGameFlag(gmStroking)) << "the swing is cancelled";
-                if (nCommand == ID_PASS_TURN)
+                EXPECT_FALSE(HasGameFlag(gmStroking)) << "no swing";
+                if (c.nCommand == ID_PASS_TURN)
                 {
                     EXPECT_FALSE(flow.IsPlayer1Current()) << "the person's turn";
                     TickWhile(f, 2000, [] { return GetModeField() != modeAim; });
                     EXPECT_EQ(modeAim, GetModeField()) << "the person aims";
-                    EXPECT_FALSE(HasGameFlag(gmShotRunning | gmStroking | gmRobotStroke));
+                    EXPECT_LT(g_CallRecord.nBall, 0) << "the computer's call went with its turn";
+                    EXPECT_FALSE(f.GetPocketArrow() != nullptr && f.GetPocketArrow()->IsEnabled()) << "no arrow";
+                    // Longer than the computer's flight and the rest before its swing: nothing comes of them.
+                    DWORD dwModes = 0;
+                    TickWhile(
+                        f, 200, [] { return !HasGameFlag(gmShotRunning | gmStroking | gmRobotStroke); }, &dwModes);
+                    EXPECT_FALSE(HasGameFlag(gmShotRunning | gmStroking | gmRobotStroke)) << "nothing strikes";
+                    EXPECT_EQ(modeAim, dwModes) << "the person aims on";
+                    flow.StrikeCueBall();
+                    EXPECT_FALSE(g_bCallTheShot) << "the person's shot is judged by no call";
                     return;
                 }
                 EXPECT_TRUE(flow.IsPlayer1Current()) << "still the computer's turn";
@@ -125,6 +158,10 @@ TEST_F(CFrameTurnKeysTest, StopOrPassTurnInTheComputersSwingCancelsItAndTheTurnG
                     f, 3000, [] { return !HasGameFlag(gmShotRunning); }, &dwModes);
                 EXPECT_NE(0u, dwModes & modeCameraFlight) << "the computer's flight to its aim again";
                 ASSERT_TRUE(HasGameFlag(gmShotRunning)) << "the computer strikes";
+                const CShotInfo plan = flow.ShotRecord();
+                EXPECT_TRUE(plan.HoldsShot() && plan.GetCalledValue() == g_CallRecord.nBall &&
+                            plan.m_nPocket == g_CallRecord.nPocket)
+                    << "on the call of its plan";
                 TickWhile(f, 3000, [] { return HasGameFlag(gmShotRunning); });
                 EXPECT_FALSE(HasGameFlag(gmShotRunning)) << "its shot is judged";
             });
