@@ -48,18 +48,18 @@ CString Number(int n)
     return str;
 }
 
-CString ReadText(const CSettings& s, const char* szKey, const char* szDefault, int nMaxChars)
+CString ReadText(const CProfileReader& ini, const char* szKey, const char* szDefault, int nMaxChars)
 {
-    std::string buffer(static_cast<std::size_t>(nMaxChars) + 1, '\0');
-    const DWORD n = GetPrivateProfileString(SECTION, szKey, szDefault, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                            s.m_strIniFilePath);
-    buffer.resize(n);
-    return CString(buffer);
+    // On the stack: a load reads every key. No key takes more than LONG_TEXT characters.
+    char buffer[LONG_TEXT + 1];
+    const DWORD n =
+        ini.GetString(SECTION, szKey, szDefault, buffer, static_cast<DWORD>(std::min(nMaxChars, LONG_TEXT)) + 1);
+    return CString(std::string_view(buffer, n));
 }
 
-int ReadInt(const CSettings& s, const char* szKey, int nDefault)
+int ReadInt(const CProfileReader& ini, const char* szKey, int nDefault)
 {
-    return static_cast<int>(GetPrivateProfileInt(SECTION, szKey, nDefault, s.m_strIniFilePath));
+    return static_cast<int>(ini.GetInt(SECTION, szKey, nDefault));
 }
 
 bool EndsWithBackslash(const CString& str) { return !str.IsEmpty() && str.GetAt(str.GetLength() - 1) == '\\'; }
@@ -242,7 +242,7 @@ static_assert(std::size(s_aSavedKeys) == 80, "the section holds eighty keys");
 
 // ---- Loading: each key in the order it is read ----
 
-using PFNLoadKey = void (*)(CSettings&, const char* szKey);
+using PFNLoadKey = void (*)(CSettings&, const CProfileReader&, const char* szKey);
 struct SLoadedKey
 {
     const char* szKey;
@@ -250,34 +250,40 @@ struct SLoadedKey
 };
 
 // An integer key keeps the member's value when absent.
-template <int CSettingsData::*pn> void LoadInt(CSettings& s, const char* szKey) { s.*pn = ReadInt(s, szKey, s.*pn); }
-template <int i> void LoadTrophy(CSettings& s, const char* szKey)
+template <int CSettingsData::*pn> void LoadInt(CSettings& s, const CProfileReader& ini, const char* szKey)
 {
-    s.m_anTrophies[i] = ReadInt(s, szKey, s.m_anTrophies[i]);
+    s.*pn = ReadInt(ini, szKey, s.*pn);
+}
+template <int i> void LoadTrophy(CSettings& s, const CProfileReader& ini, const char* szKey)
+{
+    s.m_anTrophies[i] = ReadInt(ini, szKey, s.m_anTrophies[i]);
 }
 // A text key read with the member's value as its default.
-template <CString CSettingsData::*pstr, int nMax> void LoadText(CSettings& s, const char* szKey)
+template <CString CSettingsData::*pstr, int nMax>
+void LoadText(CSettings& s, const CProfileReader& ini, const char* szKey)
 {
-    s.*pstr = ReadText(s, szKey, s.*pstr, nMax);
+    s.*pstr = ReadText(ini, szKey, s.*pstr, nMax);
 }
 // A text key whose default is empty.
-template <CString CSettingsData::*pstr, int nMax> void LoadTextOrEmpty(CSettings& s, const char* szKey)
+template <CString CSettingsData::*pstr, int nMax>
+void LoadTextOrEmpty(CSettings& s, const CProfileReader& ini, const char* szKey)
 {
-    s.*pstr = ReadText(s, szKey, "", nMax);
+    s.*pstr = ReadText(ini, szKey, "", nMax);
 }
 
-template <CString CSettingsData::*pstr, int nMax> void LoadPlayerName(CSettings& s, const char* szKey)
+template <CString CSettingsData::*pstr, int nMax>
+void LoadPlayerName(CSettings& s, const CProfileReader& ini, const char* szKey)
 {
-    s.*pstr = ReadText(s, szKey, "", nMax).Trim();
+    s.*pstr = ReadText(ini, szKey, "", nMax).Trim();
     if ((s.*pstr).IsEmpty())
         s.*pstr = (pstr == &D::m_strPlayer1) ? "Player 1" : "Player 2";
 }
 
 // The switch stores 0 or 255. Any other value, which no control writes, would leave part of the
 // room undrawn with no way back from the game, so it is read as the switch on, its default.
-void LoadDrawLevel(CSettings& s, const char* szKey)
+void LoadDrawLevel(CSettings& s, const CProfileReader& ini, const char* szKey)
 {
-    const int nLevel = ReadInt(s, szKey, s.m_nDrawLevel);
+    const int nLevel = ReadInt(ini, szKey, s.m_nDrawLevel);
     if (nLevel == DRAW_LEVEL_ON || nLevel == DRAW_LEVEL_OFF)
     {
         s.m_nDrawLevel = nLevel;
@@ -289,21 +295,21 @@ void LoadDrawLevel(CSettings& s, const char* szKey)
     OutputDebugString(strLine.c_str());
 }
 
-void LoadSavedDirectory(CSettings& s, const char* szKey)
+void LoadSavedDirectory(CSettings& s, const CProfileReader& ini, const char* szKey)
 {
-    s.m_strSavedDirectory = FixFolderText(ReadText(s, szKey, s.m_strSavedDirectory, LONG_TEXT), true);
+    s.m_strSavedDirectory = FixFolderText(ReadText(ini, szKey, s.m_strSavedDirectory, LONG_TEXT), true);
 }
 
-void LoadMusicDirectory(CSettings& s, const char* szKey)
+void LoadMusicDirectory(CSettings& s, const CProfileReader& ini, const char* szKey)
 {
-    const CString strDir = ReadText(s, szKey, CSettings::GetDefaultMusicDirectory(), LONG_TEXT);
+    const CString strDir = ReadText(ini, szKey, CSettings::GetDefaultMusicDirectory(), LONG_TEXT);
     s.m_strMusicDirectory = FixFolderText(strDir, !IsPlayListFile(strDir));
 }
 
 // Builds the play list from the music folder and finds the music file in it (0 when absent).
-void LoadMusicFile(CSettings& s, const char* szKey)
+void LoadMusicFile(CSettings& s, const CProfileReader& ini, const char* szKey)
 {
-    s.m_strMusicFile = ReadText(s, szKey, "", LONG_TEXT);
+    s.m_strMusicFile = ReadText(ini, szKey, "", LONG_TEXT);
     s.m_nPlayListIndex = 0;
     const CString strSource = s.m_strMusicDirectory;
     if (IsPlayListFile(strSource))
@@ -320,9 +326,9 @@ void LoadMusicFile(CSettings& s, const char* szKey)
     }
 }
 
-void LoadWindowPlacement(CSettings& s, const char* szKey)
+void LoadWindowPlacement(CSettings& s, const CProfileReader& ini, const char* szKey)
 {
-    const CString strText = ReadText(s, szKey, "", SHORT_TEXT);
+    const CString strText = ReadText(ini, szKey, "", SHORT_TEXT);
     int an[9];
     if (ParsePlacement(strText.Str(), an))
     {
@@ -559,8 +565,10 @@ void CSettings::SetDefaults()
 
 BOOL CSettings::Load()
 {
+    // The file is found, read and parsed once for every key.
+    const CProfileReader ini(m_strIniFilePath);
     for (const SLoadedKey& key : s_aLoadedKeys)
-        key.pfnLoad(*this, key.szKey);
+        key.pfnLoad(*this, ini, key.szKey);
     m_nAdvancedLighting = 1;
     m_nFrameRate = 0;
     m_nNonPolygonalBalls = 1;

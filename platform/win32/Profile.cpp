@@ -78,29 +78,44 @@ std::string Protected(std::string value)
     return value;
 }
 
-std::string LowerCase(std::string_view text)
+// An index of names compared without case, looked up by any text without a lower-case copy of
+// it: a load and a save of the settings look up every key.
+struct SNoCaseHash
 {
-    std::string lower(text);
-    for (char& ch : lower)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return lower;
-}
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const
+    {
+        std::size_t nHash = 14695981039346656037ULL; // FNV-1a over the lower-case bytes
+        for (const char ch : text)
+        {
+            nHash ^= static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(ch)));
+            nHash *= 1099511628211ULL;
+        }
+        return nHash;
+    }
+};
+struct SNoCaseEqual
+{
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return EqualNoCase(a, b); }
+};
+using CNameIndex = std::unordered_map<std::string, std::size_t, SNoCaseHash, SNoCaseEqual>;
 
 // One "[name]" and the lines up to the next one (the lines before the first section form a
-// section without header). Each line is kept as it was; the first line of each key name (in
-// lower case) is indexed.
+// section without header). Each line is kept as it was; the first line of each key name (without
+// case) is indexed.
 struct SSection
 {
     std::optional<std::string> header;
     std::vector<std::string> lines;
-    std::unordered_map<std::string, std::size_t> keys;
+    CNameIndex keys;
     std::size_t nAfterLastKey = 0; // where a new key goes: after the section's last key
 
     void AddLine(std::string line)
     {
         if (const auto entry = Entry(line))
         {
-            keys.try_emplace(LowerCase(entry->key), lines.size());
+            keys.emplace(entry->key, lines.size()); // the first of equal names counts
             nAfterLastKey = lines.size() + 1;
         }
         lines.push_back(std::move(line));
@@ -116,6 +131,8 @@ struct SSection
             AddLine(std::move(line));
     }
 };
+
+} // namespace
 
 // The lines of one profile file, kept as they were except where a write changes them, with an
 // index of sections and keys so that a lookup does not scan the file.
@@ -171,7 +188,7 @@ public:
         const SSection* pSection = Find(app);
         if (pSection == nullptr)
             return std::nullopt;
-        const auto it = pSection->keys.find(LowerCase(key));
+        const auto it = pSection->keys.find(key);
         if (it == pSection->keys.end())
             return std::nullopt;
         return Unquote(Entry(pSection->lines[it->second])->value);
@@ -200,10 +217,9 @@ public:
     // Returns whether anything was deleted.
     bool DeleteSection(std::string_view app)
     {
-        const std::string name = LowerCase(app);
         const auto nBefore = m_sections.size();
         std::erase_if(m_sections, [&](const SSection& section)
-                      { return section.header && LowerCase(*SectionName(*section.header)) == name; });
+                      { return section.header && EqualNoCase(*SectionName(*section.header), app); });
         if (m_sections.size() == nBefore)
             return false;
         Reindex();
@@ -213,14 +229,13 @@ public:
     bool DeleteKey(std::string_view app, std::string_view key)
     {
         SSection* pSection = Find(app);
-        const std::string name = LowerCase(key);
-        if (pSection == nullptr || !pSection->keys.contains(name))
+        if (pSection == nullptr || !pSection->keys.contains(key))
             return false;
         std::erase_if(pSection->lines,
                       [&](const std::string& line)
                       {
                           const auto entry = Entry(line);
-                          return entry && LowerCase(entry->key) == name;
+                          return entry && EqualNoCase(entry->key, key);
                       });
         pSection->Reindex();
         return true;
@@ -246,7 +261,7 @@ public:
             AddLine(std::string(key) + "=" + value);
             return;
         }
-        const auto it = pSection->keys.find(LowerCase(key));
+        const auto it = pSection->keys.find(key);
         if (it != pSection->keys.end())
         {
             std::string& line = pSection->lines[it->second];
@@ -275,7 +290,7 @@ private:
         {
             m_sections.emplace_back();
             m_sections.back().header = std::move(line);
-            m_first.try_emplace(LowerCase(*SectionName(*m_sections.back().header)), m_sections.size() - 1);
+            m_first.emplace(*SectionName(*m_sections.back().header), m_sections.size() - 1);
             return;
         }
         m_sections.back().AddLine(std::move(line));
@@ -286,13 +301,13 @@ private:
         m_first.clear();
         for (std::size_t i = 0; i < m_sections.size(); ++i)
             if (m_sections[i].header)
-                m_first.try_emplace(LowerCase(*SectionName(*m_sections[i].header)), i);
+                m_first.emplace(*SectionName(*m_sections[i].header), i);
     }
 
     // The first section of that name, compared without case.
     std::optional<std::size_t> IndexOf(std::string_view app) const
     {
-        const auto it = m_first.find(LowerCase(app));
+        const auto it = m_first.find(app);
         return it == m_first.end() ? std::nullopt : std::optional<std::size_t>(it->second);
     }
     SSection* Find(std::string_view app)
@@ -307,11 +322,14 @@ private:
     }
 
     std::vector<SSection> m_sections{1};
-    std::unordered_map<std::string, std::size_t> m_first;
+    CNameIndex m_first;
     std::size_t m_nLines = 0;
     std::string m_strEol = "\r\n";
     bool m_bBom = false;
 };
+
+namespace
+{
 
 // Where profile files are kept: on the disk, or, for tests, in this process's memory (callers
 // hold the profile lock). A memory file changes only through these calls, each replacement a new
@@ -388,7 +406,8 @@ struct SParsedFile
     {
     };
     bool bSettled = false; // unchanged for a while before it was read: its identity can be trusted
-    CProfileText text;
+    // Shared with the readers made from it; never changed in place, so a reader keeps its version.
+    std::shared_ptr<CProfileText> pText;
 };
 
 bool SameVersion(const struct stat& a, const struct stat& b)
@@ -420,8 +439,8 @@ SParsedFile& ParsedFile()
 
 // The parsed file (callers hold the profile lock); null when it cannot be read. A file whose
 // identity is unchanged since it settled is not read again; any other is read, and parsed
-// again only when its bytes changed. Reading settings key by key so parses the file once.
-const CProfileText* LoadProfile(LPCSTR lpFileName)
+// again only when its bytes changed.
+std::shared_ptr<CProfileText> LoadProfile(LPCSTR lpFileName)
 {
     SParsedFile& s_cache = ParsedFile();
     if (lpFileName == nullptr)
@@ -433,7 +452,7 @@ const CProfileText* LoadProfile(LPCSTR lpFileName)
     if (!ProfileFileIdentity(strPath, identity))
         return nullptr;
     if (s_cache.strPath == strPath && s_cache.bSettled && SameVersion(s_cache.identity, identity))
-        return &s_cache.text;
+        return s_cache.pText;
     const bool bSettled = IsSettled(identity); // judged before the read, so no later edit is missed
     std::string bytes;
     if (ReadProfileFile(strPath, bytes) != EFileRead::Read)
@@ -441,13 +460,15 @@ const CProfileText* LoadProfile(LPCSTR lpFileName)
     if (s_cache.strPath != strPath || s_cache.bytes != bytes)
     {
         s_cache.strPath.clear(); // no half-made entry if the parse throws
-        s_cache.text.Parse(bytes);
+        auto pText = std::make_shared<CProfileText>();
+        pText->Parse(bytes);
+        s_cache.pText = std::move(pText);
         s_cache.bytes = std::move(bytes);
         s_cache.strPath = strPath;
     }
     s_cache.identity = identity;
     s_cache.bSettled = bSettled;
-    return &s_cache.text;
+    return s_cache.pText;
 }
 
 // Copies text cut to nSize - 1 characters; returns the length copied.
@@ -507,13 +528,20 @@ bool ApplyWrite(CProfileText& text, LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR l
 }
 } // namespace
 
-DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString, DWORD nSize,
-                              LPCSTR lpFileName)
+CProfileReader::CProfileReader(LPCSTR lpFileName)
+{
+    std::lock_guard lock(ProfileMutex());
+    m_pText = LoadProfile(lpFileName);
+}
+
+CProfileReader::~CProfileReader() = default;
+
+DWORD CProfileReader::GetString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
+                                DWORD nSize) const
 {
     if (lpReturnedString == nullptr || nSize == 0)
         return 0;
-    std::lock_guard lock(ProfileMutex());
-    const CProfileText* pText = LoadProfile(lpFileName);
+    const CProfileText* pText = m_pText.get();
     if (lpAppName == nullptr)
         return CopyList(pText ? pText->SectionNames() : std::vector<std::string>(), lpReturnedString, nSize);
     if (lpKeyName == nullptr)
@@ -527,18 +555,29 @@ DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefau
     return CopyValue(def, lpReturnedString, nSize);
 }
 
+UINT CProfileReader::GetInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault) const
+{
+    if (lpAppName == nullptr || lpKeyName == nullptr || m_pText == nullptr)
+        return static_cast<UINT>(nDefault);
+    const auto value = m_pText->FindValue(lpAppName, lpKeyName);
+    if (!value || value->empty())
+        return static_cast<UINT>(nDefault);
+    return static_cast<UINT>(ParseLeadingInt(*value));
+}
+
+DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString, DWORD nSize,
+                              LPCSTR lpFileName)
+{
+    if (lpReturnedString == nullptr || nSize == 0)
+        return 0;
+    return CProfileReader(lpFileName).GetString(lpAppName, lpKeyName, lpDefault, lpReturnedString, nSize);
+}
+
 UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName)
 {
     if (lpAppName == nullptr || lpKeyName == nullptr)
         return static_cast<UINT>(nDefault);
-    std::lock_guard lock(ProfileMutex());
-    const CProfileText* pText = LoadProfile(lpFileName);
-    if (pText == nullptr)
-        return static_cast<UINT>(nDefault);
-    const auto value = pText->FindValue(lpAppName, lpKeyName);
-    if (!value || value->empty())
-        return static_cast<UINT>(nDefault);
-    return static_cast<UINT>(ParseLeadingInt(*value));
+    return CProfileReader(lpFileName).GetInt(lpAppName, lpKeyName, nDefault);
 }
 
 BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName)
@@ -572,7 +611,11 @@ CProfileEdit::CProfileEdit(LPCSTR lpFileName) : m_pState(std::make_unique<SState
     SParsedFile& parsed = ParsedFile();
     if (m_pState->bExisted && parsed.strPath == m_pState->strPath && parsed.bytes == bytes)
     {
-        m_pState->text = std::move(parsed.text);
+        // A reader may still hold the parse: the edit then changes a copy of it.
+        if (parsed.pText.use_count() == 1)
+            m_pState->text = std::move(*parsed.pText);
+        else
+            m_pState->text = *parsed.pText;
         parsed = SParsedFile();
     }
     else
@@ -624,7 +667,7 @@ BOOL CProfileEdit::Commit()
     {
         parsed.bSettled = IsSettled(parsed.identity);
         parsed.bytes = std::move(bytes);
-        parsed.text = std::move(m_pState->text);
+        parsed.pText = std::make_shared<CProfileText>(std::move(m_pState->text));
         parsed.strPath = m_pState->strPath;
     }
     m_pState->bValid = false; // the edit is over
@@ -638,6 +681,7 @@ void SetProfileFilesInMemoryForTest(bool bOn)
     memory.files.clear();
     memory.versions.clear(); // the version count goes on, so no parse cached before is taken for a new file
     memory.bOn = bOn;
+    ParsedFile() = SParsedFile();
 }
 
 void PutProfileFileForTest(LPCSTR lpFileName, std::string bytes)

@@ -46,11 +46,32 @@ UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCS
 /// be written (the old file is kept).
 BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName);
 
+class CProfileText;
+
+/// A profile file read once for many lookups, such as a load of every setting: the answers of
+/// GetPrivateProfileString and GetPrivateProfileInt for the file as it was when the reader was
+/// made, without finding, checking or reading the file again for each key.
+class CProfileReader
+{
+public:
+    explicit CProfileReader(LPCSTR lpFileName);
+    ~CProfileReader();
+    CProfileReader(const CProfileReader&) = delete;
+    CProfileReader& operator=(const CProfileReader&) = delete;
+
+    DWORD GetString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString, DWORD nSize) const;
+    UINT GetInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault) const;
+
+private:
+    std::shared_ptr<const CProfileText> m_pText; ///< null when there was no file to read
+};
+
 /// Test seam: while on, profile files (and the registry's store, which is one) are kept in this
 /// process's memory instead of on the disk, so that a fuzz target reads and writes thousands a
 /// second through the same parsing, caching and editing. Every profile call then sees only the
 /// memory files, which these calls put and take, each named by its path as given (not resolved
-/// on the disk); turning it on or off drops them all. The game never turns it on.
+/// on the disk); turning it on or off drops them all, and the parse kept of the last one read.
+/// The game never turns it on.
 void SetProfileFilesInMemoryForTest(bool bOn);
 void PutProfileFileForTest(LPCSTR lpFileName, std::string bytes);
 /// The memory file's bytes; none when there is no such file.

@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const std::string once = SavedSettings(pData, nSize);
     FuzzCheck(SavedSettings(reinterpret_cast<const std::uint8_t*>(once.data()), once.size()) == once,
               "settings saved from their own file differ");
+    DropFuzzProfileFiles();
     return 0;
 }
 

@@ -44,6 +44,8 @@ std::string FuzzProfileFile(const std::string& name, const std::uint8_t* pData, 
     return strPath;
 }
 
+void DropFuzzProfileFiles() { SetProfileFilesInMemoryForTest(true); }
+
 std::vector<BYTE> FuzzBytes(const std::string& text) { return std::vector<BYTE>(text.begin(), text.end()); }
 
 std::string FuzzText(const std::uint8_t* pData, std::size_t nSize)

@@ -31,6 +31,10 @@ std::string WriteFuzzFile(const std::string& name, const std::uint8_t* pData, st
 /// Puts bytes in a profile file of FuzzFolder kept in memory and returns its path. From the first
 /// call on, every profile file of the process is kept in memory (Profile.h).
 std::string FuzzProfileFile(const std::string& name, const std::uint8_t* pData, std::size_t nSize);
+/// Forgets every profile file kept in memory and the parse of the last one read, so that an input
+/// ends holding no more memory than it began with: libFuzzer runs an input that ends with more
+/// allocations than frees a second time, to look for a leak.
+void DropFuzzProfileFiles();
 
 /// The bytes of a text.
 std::vector<BYTE> FuzzBytes(const std::string& text);

@@ -123,6 +123,35 @@ TEST(ProfileTest, ListsSectionAndKeyNames)
     EXPECT_EQ(std::string("k1\0\0\0", 5), std::string(buffer, 5));
 }
 
+TEST(ProfileTest, AReaderKeepsTheFileAsItWasWhenMade)
+{
+    CTempFolder dir;
+    dir.Write("a.ini", "[S]\nText=old\nNumber=1\n");
+    const std::string file = dir.File("a.ini");
+    const CProfileReader before(file.c_str());
+    // The writes edit the parse the reader holds: the reader must keep its own version of it.
+    EXPECT_TRUE(WritePrivateProfileString("S", "Text", "new", file.c_str()));
+    CProfileEdit edit(file.c_str());
+    edit.WriteString("S", "Number", "2");
+    EXPECT_TRUE(edit.Commit());
+    const CProfileReader after(file.c_str());
+    const CProfileReader missing(dir.File("missing.ini").c_str());
+
+    char buffer[16];
+    const auto text = [&](const CProfileReader& reader)
+    {
+        const DWORD n = reader.GetString("s", "TEXT", "none", buffer, sizeof(buffer));
+        return std::string(buffer, n);
+    };
+    EXPECT_EQ("old", text(before));
+    EXPECT_EQ(1u, before.GetInt("S", "Number", 9));
+    EXPECT_EQ("new", text(after));
+    EXPECT_EQ(2u, after.GetInt("S", "Number", 9));
+    EXPECT_EQ("none", text(missing));
+    EXPECT_EQ(9u, missing.GetInt("S", "Number", 9));
+    EXPECT_EQ(Read(file, "S", "Text", "none"), text(after));
+}
+
 TEST(ProfileTest, WritesChangeOnlyWhatTheyName)
 {
     CTempFolder dir;
