@@ -77,6 +77,7 @@ struct SWindowFrames
     bool bPending = false;            // guarded by mutex
     int nHanded = 0;                  // guarded by mutex
     int nDrawn = 0;                   // guarded by mutex: frames drawn onto the screen
+    int nPastWait = 0;                // guarded by mutex: presents that stopped waiting at LONGEST_PRESENT_WAIT
     bool bLastRepeated = false;       // guarded by mutex: the last frame handed repeated the one before it
     bool bFullScreen = false;         // guarded by mutex
     std::optional<RECT> rcOwnDesktop; // guarded by mutex: the desktop before the window set a display mode
@@ -1915,8 +1916,10 @@ void HandFrameToDisplay(HWND hWnd, SHandedFrame& frame, bool bPresent)
     {
         std::unique_lock lock(pFrames->mutex);
         // No frame is queued behind another: the game draws its next frame once the screen takes this one.
-        if (bPresent && !IsDisplayThread())
-            pFrames->taken.wait_for(lock, LONGEST_PRESENT_WAIT, [&] { return !pFrames->bPending || !pFrames->bPaced; });
+        if (bPresent && !IsDisplayThread() &&
+            !pFrames->taken.wait_for(lock, LONGEST_PRESENT_WAIT,
+                                     [&] { return !pFrames->bPending || !pFrames->bPaced; }))
+            ++pFrames->nPastWait;
         pFrames->bLastRepeated = frame.bUnchanged;
         // A frame still waiting to be taken is the picture an unchanged one repeats.
         if (!(frame.bUnchanged && pFrames->bPending))
@@ -1982,6 +1985,8 @@ template <class T> T FrameValue(HWND hWnd, T SWindowFrames::*pValue)
 int GetPresentCount(HWND hWnd) { return FrameValue(hWnd, &SWindowFrames::nHanded); }
 
 int GetScreenDrawCount(HWND hWnd) { return FrameValue(hWnd, &SWindowFrames::nDrawn); }
+
+int GetPresentsPastWait(HWND hWnd) { return FrameValue(hWnd, &SWindowFrames::nPastWait); }
 
 bool IsLastFrameRepeated(HWND hWnd) { return FrameValue(hWnd, &SWindowFrames::bLastRepeated); }
 

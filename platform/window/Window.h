@@ -63,6 +63,9 @@ int GetPresentCount(HWND hWnd);
 /// Frames drawn onto the screen since the window opened: a frame equal to the one the screen shows, which nothing
 /// has covered since, is not drawn again.
 int GetScreenDrawCount(HWND hWnd);
+/// Presents since the window opened that stopped waiting for the screen to take the frame before them (the
+/// display thread held up longer than a present waits): a new picture among them replaced that frame undrawn.
+int GetPresentsPastWait(HWND hWnd);
 /// Whether the last frame handed to the display repeated the one before it, pixel for pixel; kept with a screen
 /// or without one.
 bool IsLastFrameRepeated(HWND hWnd);

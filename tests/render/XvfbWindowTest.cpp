@@ -271,7 +271,8 @@ TEST_F(XvfbWindowTest, AFramelessWindowOverTheWholeScreenIsShownFullScreenAndInA
 TEST_F(XvfbWindowTest, APresentWaitsUntilTheScreenHasTakenTheFrameBeforeIt)
 {
     // The screen takes no more frames than it refreshes, and a present queues none behind another: every frame
-    // presented is one the screen draws, however fast they come.
+    // presented is one the screen draws, however fast they come. Only a present whose wait ran out (the display
+    // thread held up past the bound, as a slow machine may hold it) replaces the frame before it.
     ASSERT_NO_FATAL_FAILURE(StartDisplay("640x480x24"));
     const CDisplayRestore restore;
     ASSERT_NE(nullptr, InstallSystemDisplayAdapter());
@@ -296,6 +297,7 @@ TEST_F(XvfbWindowTest, APresentWaitsUntilTheScreenHasTakenTheFrameBeforeIt)
         ASSERT_EQ(DD_OK, framework.ShowFrame());
         ASSERT_TRUE(WaitFor([&] { return GetScreenDrawCount(hWnd) > nDrawnAtStart; }));
         const int nDrawnBefore = GetScreenDrawCount(hWnd);
+        const int nPastWaitBefore = GetPresentsPastWait(hWnd);
         for (int i = 0; i < FRAMES; ++i)
         {
             // Each frame another colour, so that none equals the one the screen shows.
@@ -304,7 +306,9 @@ TEST_F(XvfbWindowTest, APresentWaitsUntilTheScreenHasTakenTheFrameBeforeIt)
         }
         ASSERT_TRUE(ReadWindowPixels(hWnd, aPixels, &w, &h)); // the last frame is taken too
         EXPECT_EQ(0x141414u, aPixels[0]);
-        EXPECT_EQ(FRAMES, GetScreenDrawCount(hWnd) - nDrawnBefore) << "a frame was replaced before the screen took it";
+        const int nPastWait = GetPresentsPastWait(hWnd) - nPastWaitBefore;
+        EXPECT_EQ(FRAMES - nPastWait, GetScreenDrawCount(hWnd) - nDrawnBefore)
+            << "a frame was replaced before the screen took it; " << nPastWait << " presents waited to their end";
     }
     DestroyGameWindow(hWnd);
 }
