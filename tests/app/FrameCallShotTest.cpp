@@ -4,6 +4,7 @@
 #include "tests/app/AppFolder.h"
 #include "tests/app/ScriptedFrame.h"
 
+#include "app/CommandRules.h"
 #include "app/MainFrame.h"
 #include "foundation/Settings.h"
 #include "gameflow/BallObjects.h"
@@ -159,6 +160,44 @@ TEST_F(CFrameCallShotTest, ClicksCallAndUncallBallAndPocketButNeverTheCueBall)
                  EXPECT_EQ(2, shot.GetCalledValue()) << "the shot record carries the call";
                  EXPECT_EQ(p, shot.m_nPocket);
                  EXPECT_EQ(modeAim, f.GetGameFlow().GetFlightEndMode()) << "the flight ends in the return mode";
+             });
+}
+
+TEST_F(CFrameCallShotTest, InStraightPoolThePersonsCallHoldsTheTurnUntilMadeAndGoesWithIt)
+{
+    // After the break a person calls each shot: Game > Pass turn waits until the call is made (or
+    // left), as the call's clicks are the turn's until then. Passed afterwards, the turn takes the
+    // call with it: the other person's shot is judged by no call, and no arrow shows.
+    g_Settings.m_nGameType = GAME_14_1;
+    const SScreenPoints screen = MeasureCallScreen();
+    const int p = VisiblePocket(screen);
+    ASSERT_GE(p, 0) << "the camera shows a pocket";
+    const auto callThenPass = [](CMainFrame& f)
+    {
+        CGameFlow& flow = f.GetGameFlow();
+        flow.GetReferee()->SetBreakMade(TRUE);
+        flow.GetReferee()->SetFlags(REF_BREAK_MADE);
+        PostCall(f, GAME_14_1, modeAim);
+        SendMessage(f.m_hWnd, WM_COMMAND, ID_PASS_TURN, 0);
+        EXPECT_TRUE(flow.IsPlayer1Current()) << "the turn waits for the call";
+    };
+    const std::vector<SCallStep> steps = {
+        {"the call begins; Pass turn waits", callThenPass, "", -1, -1, modeCallShot},
+        {"a ball", nullptr, Click(screen.balls[1]), 1, -1, modeCallShot},
+        {"the pocket completes the call", nullptr, Click(screen.pockets[static_cast<std::size_t>(p)]), 1, p,
+         modeCallShot},
+        {"the call is made: the flight along it", nullptr, "", 1, p, modeCameraFlight},
+    };
+    RunSteps(steps,
+             [](CMainFrame& f)
+             {
+                 CGameFlow& flow = f.GetGameFlow();
+                 SendMessage(f.m_hWnd, WM_COMMAND, ID_PASS_TURN, 0);
+                 EXPECT_FALSE(flow.IsPlayer1Current()) << "the turn passed";
+                 EXPECT_LT(g_CallRecord.nBall, 0) << "with its call";
+                 EXPECT_TRUE(f.GetPocketArrow() == nullptr || !f.GetPocketArrow()->IsEnabled()) << "no arrow";
+                 flow.StrikeCueBall();
+                 EXPECT_FALSE(g_bCallTheShot) << "the other person's shot is judged by no call";
              });
 }
 
