@@ -1,5 +1,5 @@
 // The physics coefficients' texts of the settings (the input's lines, in the order below), applied
-// as the game start applies them, then a hard break with spin played for a second and a half. Property:
+// as the game start applies them, then a hard break with spin played for a few seconds. Property:
 // whatever the texts, every ball stays a finite number near the table (a damping factor that adds
 // energy, or a number that is none, would throw the balls away). A rack of three balls keeps the
 // simulation cheap; the cushions, the spin and the jumps are the same.
@@ -25,14 +25,13 @@ constexpr std::array<CString CSettings::*, 10> TEXTS = {
     &CSettings::m_strVerticalVelocityCoeff, &CSettings::m_strDecay,
     &CSettings::m_strSideSpinDecay,         &CSettings::m_strSideSpinInfluence};
 
-/// Simulated time after the stroke, 1.44 s: by then the break has met the cushions, the pockets,
-/// the other balls and the air. Twice as long reaches no further line of the physics (compared
-/// over the inputs the fuzzer found in a minute at each length) at half the inputs a second.
-constexpr int FRAMES = 90;
+/// Simulated time after the stroke, 2.88 s: long enough for the break to reach every cushion and
+/// for a ball to run into one dropping into a pocket, which comes late (2.3 s in the one input of
+/// 340 the fuzzer kept that does it); in 1.44 s the fuzzer found no input that does it.
+constexpr int FRAMES = 180;
 /// How far from the bed a ball may be and still be near the table: one that jumped off rolls on
-/// the floor, but no stroke sends it this far in the time simulated (17 m/s all the way, above
-/// twice the stroke's speed). Metres.
-constexpr float NEAR_TABLE_M = 25.0f;
+/// the floor, but no stroke sends it this far in the time simulated. Metres.
+constexpr float NEAR_TABLE_M = 50.0f;
 
 bool IsNearTable(const CVector3& v)
 {
