@@ -347,8 +347,16 @@ void CDialog::RunModalLoop()
         }
         if (!PreTranslateMessage(&msg) && !IsDialogMessage(&msg))
             DispatchMessage(&msg);
-        if (IsWindow(m_hWnd))
-            Redraw();
+        if (!IsWindow(m_hWnd))
+            continue;
+        Redraw();
+        // A script that clicks in the dialog takes its picture once the click has been drawn.
+        if (msg.message == WM_LBUTTONUP)
+        {
+            char szDrawn[64];
+            std::snprintf(szDrawn, sizeof szDrawn, "Dialog %u: drawn after a click\n", m_nIDTemplate);
+            OutputDebugString(szDrawn);
+        }
     }
 }
 

@@ -28,8 +28,9 @@ namespace
 constexpr const char* REQUEST_RAISE = "raise\n";
 constexpr const char* REQUEST_CLOSE = "close\n";
 constexpr const char* REPLY_OK = "ok\n";
-/// How long a request or its answer may take, in ms.
-constexpr int REQUEST_TIMEOUT_MS = 1000;
+/// How long a request or its answer may take, in ms: a bound for a peer that hangs, long enough
+/// for a busy machine to schedule one that does not.
+constexpr int REQUEST_TIMEOUT_MS = 10000;
 /// Handles of other processes' windows: this bit set, an index into s_aRemotePaths below it.
 constexpr std::uintptr_t REMOTE_BIT = std::uintptr_t{1} << 40;
 

@@ -62,8 +62,8 @@ struct SDialogCase
 /// Ctrl and a letter; Ctrl goes up once the dialog it opens is shown.
 std::string CtrlKey(const char* szLetter)
 {
-    return std::string("after 300 key down Left Ctrl\nafter 100 key press ") + szLetter +
-           "\ndialog +1 key up Left Ctrl\nafter 300 png PNG\n";
+    return std::string("after 0 key down Left Ctrl\nafter 0 key press ") + szLetter +
+           "\ndialog +1 key up Left Ctrl\nafter 0 png PNG\n";
 }
 
 std::string Png(const std::string& strName)
@@ -84,10 +84,10 @@ constexpr const char* OPEN_THE_MENU = "frame +2 mouse move 235 538\n"
 TEST(ProgramBarMenuTest, ThePopUpMenuClosesUnderEveryDialogTheFrameOpensAndStaysClosedAfterIt)
 {
     const SDialogCase aCases[] = {
-        {"Close", "after 300 close\ndialog +1 png PNG\n", 299, ROWS},
+        {"Close", "after 0 close\ndialog +1 png PNG\n", 299, ROWS},
         {"Save", CtrlKey("S"), 580, ROWS_LEFT_STRIP},
         {"Load", CtrlKey("O"), 580, ROWS_LEFT_STRIP},
-        {"NewGame", "after 300 key press F2\ndialog +1 png PNG\n", 299, ROWS},
+        {"NewGame", "after 0 key press F2\ndialog +1 png PNG\n", 299, ROWS},
     };
     CProgramRun run(VORN_GAME_DIR "/Vorn", VORN_GAME_DIR);
     const std::string strIni = (run.Program() / "Vorn.ini").string();
@@ -99,10 +99,10 @@ TEST(ProgramBarMenuTest, ThePopUpMenuClosesUnderEveryDialogTheFrameOpensAndStays
     // The ball in hand set down, the game paused, its frame taken with the menu closed.
     std::string strScript = "boxes shown\n"
                             "seen Game: at rest, it can be saved or loaded\n"
-                            "frame +5 mouse down left 400 300\n"
-                            "frame +2 mouse up left 400 300\n"
+                            "after 0 mouse down left 400 300\n"
+                            "after 0 mouse up left 400 300\n"
                             "seen Game: at rest, it can be saved or loaded\n"
-                            "frame +5 key press Space\n"
+                            "after 0 key press Space\n"
                             "seen Panels: the pause panel shown\n"
                             "frame +2 mouse move 600 200\n"
                             "frame +10 png " +
@@ -114,11 +114,11 @@ TEST(ProgramBarMenuTest, ThePopUpMenuClosesUnderEveryDialogTheFrameOpensAndStays
         std::string strOpen = c.strOpen;
         strOpen.replace(strOpen.find("PNG"), 3, Png(std::string("Under") + c.szName));
         strScript += OPEN_THE_MENU + ("frame +8 png " + Png(std::string("Open") + c.szName) + "\n") + strOpen +
-                     "after 300 key press Escape\nseen " + strEnded + "\nframe +10 png " +
+                     "after 0 key press Escape\nseen " + strEnded + "\nframe +10 png " +
                      Png(std::string("After") + c.szName) + "\n";
         aLogged.insert(aLogged.end(), {"Widgets: panel command 34,", strEnded});
     }
-    strScript += "after 300 close\ndialog +1 key press Return\n";
+    strScript += "after 0 close\ndialog +1 key press Return\n";
     ASSERT_EQ(0, run.Run(strScript)) << run.Log();
     EXPECT_TRUE(HasLinesInOrder(run.Log(), aLogged)) << run.Log();
     const std::string strClosed = Png("Closed");

@@ -96,8 +96,8 @@ TEST(ProgramDamagedIniTest, PhysicsCoefficientsThatWouldMakeTheTableUnphysicalAr
     // with the settings saved. Their texts are kept as written.
     const std::string strStrike = "seen Game: at rest, it can be saved or loaded\n"
                                   "after 0 mouse down left 400 300\nafter 0 mouse up left 400 300\n"
-                                  "after 3000 mouse move 400 300\n"
-                                  "frame +3 key down Up\nframe +60 key up Up\nframe +3 key press Return\n"
+                                  "seen Mode: aim\nafter 0 key down Up\nseen Aim: power step 5\nafter 0 key up Up\n"
+                                  "after 0 key press Return\n"
                                   "seen Game: shot 1 judged\nafter 0 close\nanswer ok\n";
     CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
     std::ofstream(run.Program() / "Vorn.ini", std::ios::binary)

@@ -61,8 +61,8 @@ std::string MenuRow(int nElement, LONG dy)
 /// Ctrl+O at rest, and Enter in the saved-games dialog it opens: the first game of the list.
 std::string LoadFirstSavedGame()
 {
-    return AT_REST + std::string("after 0 key down Left Ctrl\nafter 100 key press O\ndialog +1 key up Left Ctrl\n"
-                                 "after 100 key press Return\n");
+    return AT_REST + std::string("after 0 key down Left Ctrl\nafter 0 key press O\ndialog +1 key up Left Ctrl\n"
+                                 "after 0 key press Return\n");
 }
 
 struct SDialogRow
@@ -104,11 +104,11 @@ std::string RowScript(const SDialogRow& row, const std::filesystem::path& png)
     for (const POINT& pt : row.aClicks)
     {
         const std::string strAt = At(POINT{row.ptDialog.x + pt.x, row.ptDialog.y + pt.y});
-        strScript +=
-            "after 0 mouse move " + strAt + "after 0 mouse down left " + strAt + "after 0 mouse up left " + strAt;
+        strScript += "after 0 mouse move " + strAt + "after 0 mouse down left " + strAt + "after 0 mouse up left " +
+                     strAt + "seen Dialog " + std::to_string(row.nTemplate) + ": drawn after a click\n";
     }
-    // The dialog draws itself after each message it takes: the picture waits a little for the last.
-    strScript += "after 300 png " + png.string() + "\nafter 0 key press Escape\n";
+    // Each click is drawn before the next: the picture shows what the last one did.
+    strScript += "after 0 png " + png.string() + "\nafter 0 key press Escape\n";
     strScript += "seen Dialog " + std::to_string(row.nTemplate) + ": ended with 2\n" + CLOSE;
     return strScript;
 }
@@ -334,7 +334,7 @@ TEST(ProgramDialogsTest, TheStartUpQuestionStoresItsBoxAndEndsTheStartOrClosesTh
     const SCase aCases[] = {
         {"ticked, then Escape: the start ends",
          "dialog 1 mouse down left " + strTick + "after 0 mouse up left " + strTick +
-             "after 200 png PNG\nafter 0 key press Escape\n",
+             "seen Dialog 1300: drawn after a click\nafter 0 png PNG\nafter 0 key press Escape\n",
          1, 1, false},
         {"not ticked, then Enter: the launcher is closed and the game starts",
          "dialog 1 png PNG\nafter 0 key press Return\ndialog 2 key press Return\nseen Game started\n" +
@@ -459,8 +459,8 @@ TEST(ProgramDialogsTest, AResumedPyramidMatchEndsWithItsResultTheMatchWonAndTheN
         // Two seconds after the last shot the result, closed with Escape, then the match won, then
         // the new-game question, closed with Escape.
         ASSERT_EQ(0, run.Run("boxes shown\nseen Game: resumed\ndialog +1 png " + png("Result.png") +
-                             "\nafter 0 key press Escape\ndialog +1 mouse move " + strOk + "after 300 png " +
-                             png(".png") + "\n" + c.strMatchWon + "dialog +1 png " + png("Question.png") +
+                             "\nafter 0 key press Escape\ndialog +1 png " + png(".png") + "\nafter 0 mouse move " +
+                             strOk + c.strMatchWon + "dialog +1 png " + png("Question.png") +
                              "\nafter 0 key press Escape\nseen Dialog 299: ended with 2\n" + CLOSE))
             << run.Log();
         const std::string strLog = run.Log();

@@ -162,7 +162,7 @@ TEST(ProgramLastGameTest, AGameAndAQuitLeaveNoLastGame)
     // The break is struck once the table is at rest and the flight behind the ball set down has
     // ended; the window closes while the shot runs.
     ASSERT_EQ(0, run.Run("seen Game: at rest, it can be saved or loaded\nafter 0 mouse down left 400 300\n"
-                         "after 0 mouse up left 400 300\nseen Mode: aim\nframe +3 key press Return\n"
+                         "after 0 mouse up left 400 300\nseen Mode: aim\nafter 0 key press Return\n"
                          "seen Game: shot 1 struck by\n"
                          "after 0 close\nanswer ok\n"))
         << run.Log();

@@ -57,7 +57,7 @@ constexpr char AT_REST[] = "seen Game: at rest, it can be saved or loaded\n";
 /// The ball in hand set down in the middle of the table: the player aims.
 std::string SetDownTheBall()
 {
-    return std::string("frame +3 mouse down left 400 300\nafter 0 mouse up left 400 300\n") + AT_REST;
+    return std::string("after 0 mouse down left 400 300\nafter 0 mouse up left 400 300\n") + AT_REST;
 }
 
 /// The width and height a PNG file's header gives.
@@ -231,7 +231,7 @@ TEST_F(ProgramMenuTest, ThePhysicsDialogShowsItsCaptionInATitleBarAboveItsFields
           32148,
           'P',
           0,
-          "seen Dialog 150: shown\nafter 300 png " + strPng + "\nafter 0 mouse move " + strOk +
+          "seen Dialog 150: shown\nafter 0 png " + strPng + "\nafter 0 mouse move " + strOk +
               "after 0 mouse down left " + strOk + "after 0 mouse up left " + strOk + "seen Dialog 150: ended with 1\n",
           {"Dialog 150: ended with 1"}}});
     // The title bar: brass, the caption's letters dark on it, in the rows right above the client
@@ -326,7 +326,7 @@ TEST_F(ProgramMenuTest, AShortPathChosenInTheOptionsIsTickedInTheViewMenuOfTheNe
               'S',
               0,
               "seen Dialog 231: shown\nafter 0 mouse move " + strPath1 + "after 0 mouse down left " + strPath1 +
-                  "after 0 mouse up left " + strPath1 + "after 300 key press Escape\nseen Dialog 231: ended with 2\n",
+                  "after 0 mouse up left " + strPath1 + "after 0 key press Escape\nseen Dialog 231: ended with 2\n",
               {}}});
     ASSERT_EQ(1, Get("ShortPath1"));
     // The next start in the same folder: the View menu ticks Short path, not Head line.

@@ -44,25 +44,20 @@ TEST(ProgramPlayTest, TwoPeoplePullTheCueBackStrikeAndPassTheTurn)
     WritePrivateProfileString("Settings", "GameType", "9", strIni.c_str());
     WritePrivateProfileString("Settings", "Competition Type", "1", strIni.c_str());
     WritePrivateProfileString("Settings", "Player2", "Bob", strIni.c_str());
-    // Each turn starts once the table is at rest. Either player may break and a shot may keep the
-    // table, so turns go on, soft and hard by turns, until Bob has struck after Ann and one strike
-    // was hard; then the test, as a peer, asks the window to close.
-    // A soft turn: a click sets the ball in hand down and, once a few frames have read it, Enter
-    // strikes with the cue at rest. Without the ball in hand, that click takes up the mouse's stroke
-    // instead, Enter does nothing and a second click strikes.
-    // A hard turn: Up, held over enough frames to draw the cue to the end of its swing, and Enter,
-    // then a click and the same again; with the ball in hand the first keys do nothing and the click
-    // sets the ball down, without it the first Enter strikes.
-    const std::string strAtRest = "seen Game: at rest, it can be saved or loaded\n";
-    const std::string strClick = "frame +3 mouse down left 400 300\nafter 0 mouse up left 400 300\n";
-    // A ball in hand set down flies the camera behind it first: the keys wait for the flight.
-    const std::string strFlight = "after 3000 mouse move 400 300\n";
-    const std::string strSoft = strAtRest + strClick + strFlight + "frame +3 key press Return\n" + strClick;
-    const std::string strUpAndEnter = "frame +3 key down Up\nframe +60 key up Up\nframe +3 key press Return\n";
-    const std::string strHard = strAtRest + strUpAndEnter + strClick + strFlight + strUpAndEnter;
+    // Each turn starts once the table is at rest, with the ball in hand: the break and every soft
+    // strike from where the ball is set down touch no ball, a foul. A click sets the ball down, the
+    // camera flies behind it, and once the aim has been taken up Enter strikes, softly with the cue
+    // at rest or, every third turn, hard: Up held until the cue is drawn to the end of its swing.
+    // Turns go on until Bob has struck after Ann and one strike was hard; then the test, as a
+    // peer, asks the window to close.
+    const std::string strTurn = "seen Game: at rest, it can be saved or loaded\n"
+                                "after 0 mouse down left 400 300\nafter 0 mouse up left 400 300\nseen Mode: aim\n";
+    const std::string strPull = "after 0 key down Up\nseen Aim: power step 5\nafter 0 key up Up\n";
+    const std::string strStrike = "after 0 key press Return\n";
     std::string strScript = "answer ok\n";
     for (int nShot = 1; nShot <= 12; ++nShot)
-        strScript += (nShot % 3 == 0 ? strHard : strSoft) + "seen Game: shot " + std::to_string(nShot) + " judged\n";
+        strScript += strTurn + (nShot % 3 == 0 ? strPull : "") + strStrike + "seen Game: shot " +
+                     std::to_string(nShot) + " judged\n";
     ASSERT_TRUE(run.Start(strScript));
     for (int i = 0; i < 1800 && !BobStruckAfterAnnAndOneStrikeWasHard(run.Log()); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -77,8 +72,7 @@ TEST(ProgramPlayTest, TwoPeoplePullTheCueBackStrikeAndPassTheTurn)
     EXPECT_NE(nAnn, std::string::npos) << strLog;
     EXPECT_NE(nBobTurn, std::string::npos) << strLog;
     EXPECT_NE(strLog.find("Bob strikes at ", nBobTurn), std::string::npos) << strLog;
-    // The cue at rest strikes softly; drawn back, harder. How far it is drawn depends on how many
-    // frames the held key spans, so only the order of the speeds is checked.
+    // The cue at rest strikes softly; drawn to the end of its swing, harder.
     const std::vector<double> aSpeeds = StrikeSpeeds(strLog);
     ASSERT_GE(aSpeeds.size(), 2u) << strLog;
     const auto [itSoft, itHard] = std::minmax_element(aSpeeds.begin(), aSpeeds.end());

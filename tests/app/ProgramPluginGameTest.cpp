@@ -24,13 +24,12 @@ TEST(ProgramPluginGameTest, APlugInGameThenClosingExitsCleanly)
     WritePrivateProfileString("Settings", "GameType", "42", strIni.c_str());
     WritePrivateProfileString("Settings", "Competition Type", "1", strIni.c_str());
     WritePrivateProfileString("Settings", "Player level 2", "0", strIni.c_str());
-    // One turn: a click sets a ball in hand down (or takes up the mouse's stroke), the flight
-    // behind it passes, Enter strikes with the cue at rest or a second click does; once the shot
-    // is judged the window is closed and the question answered.
-    const std::string strClick = "frame +3 mouse down left 400 300\nafter 0 mouse up left 400 300\n";
-    const std::string strScript = "seen Game: type 42\nseen Game: at rest, it can be saved or loaded\n" + strClick +
-                                  "after 3000 mouse move 400 300\nframe +3 key press Return\n" + strClick +
-                                  "seen Game: shot 1 judged\nframe +3 close\nanswer ok\n";
+    // One turn: a click sets the ball in hand down, the camera flies behind it, and once the aim
+    // has been taken up Enter strikes with the cue at rest; once the shot is judged the window is
+    // closed and the question answered.
+    const std::string strScript = "seen Game: type 42\nseen Game: at rest, it can be saved or loaded\n"
+                                  "after 0 mouse down left 400 300\nafter 0 mouse up left 400 300\nseen Mode: aim\n"
+                                  "after 0 key press Return\nseen Game: shot 1 judged\nafter 0 close\nanswer ok\n";
     ASSERT_EQ(0, run.Run(strScript)) << run.Log();
     const std::string strLog = run.Log();
     EXPECT_NE(std::string::npos, strLog.find("Game: shot 1 judged")) << strLog;

@@ -49,18 +49,18 @@ TEST(ProgramPluginMenuTest, AGameOfARulePlugInIsChosenOnTheStartScreenAndPlayedT
           std::pair{"AdvancedLighting", "0"}, std::pair{"AutoPlaceTime", "0"}})
         WritePrivateProfileString("Settings", szKey, szValue, strIni.c_str());
     const std::string strMenu = (run.Root() / "menu.png").string();
-    // "More games" twice: the first plug-in's game, then the second's; Play. Then one turn: a
-    // click sets the ball in hand down, Enter strikes with the cue at rest or a second click does;
-    // the match ends with that shot: the winner is named (the second dialog, however soon it
-    // opens), then its new-game question is declined and the window closed.
-    const std::string strClick = "frame +3 mouse down left 400 300\nafter 0 mouse up left 400 300\n";
+    // "More games" twice: the first plug-in's game, then the second's, written once the screen has
+    // drawn it; Play. Then one turn: a click sets the ball in hand down, and once the camera has
+    // flown behind it Enter strikes with the cue at rest; the match ends with that shot: the
+    // winner is named (the second dialog, however soon it opens), then its new-game question is
+    // declined and, once it has gone, the window closed.
     const std::string strScript =
         "dialog 1 mouse move 100 100\n" + ClickAt(676, 503) + "seen Test Game shown\n" + ClickAt(676, 503) +
-        "seen One Shot Test Game shown\nafter 300 png " + strMenu + "\n" + ClickAt(638, 451) + "seen Game: type 45\n" +
-        "seen Game: at rest, it can be saved or loaded\n" + strClick +
-        "after 3000 mouse move 400 300\nframe +3 key press Return\n" + strClick +
+        "seen One Shot Test Game shown\nseen Dialog 168: drawn after a click\nafter 0 png " + strMenu + "\n" +
+        ClickAt(638, 451) + "seen Game: type 45\nseen Game: at rest, it can be saved or loaded\n" +
+        "after 0 mouse down left 400 300\nafter 0 mouse up left 400 300\nseen Mode: aim\nafter 0 key press Return\n" +
         "dialog 2 key press Escape\nseen Game: the match has ended\ndialog 3 key press Escape\n" +
-        "after 1000 close\nanswer ok\n";
+        "seen Dialog 299: ended with 2\nafter 0 close\nanswer ok\n";
     ASSERT_EQ(0, run.Run(strScript)) << run.Log();
     const std::string strLog = run.Log();
     EXPECT_TRUE(

@@ -121,7 +121,7 @@ void WriteStraightPoolCall(const std::filesystem::path& file)
 std::string ClickInDialog(POINT pt)
 {
     const std::string strAt = std::to_string(pt.x) + " " + std::to_string(pt.y) + " in dialog\n";
-    return "after 100 mouse down left " + strAt + "after 0 mouse up left " + strAt;
+    return "after 0 mouse down left " + strAt + "after 0 mouse up left " + strAt;
 }
 
 /// A click a few pixels inside the top left of where the saved-games dialog lays out the control
@@ -149,14 +149,14 @@ std::string ClickControl(EDialogControl eKind)
 /// in it, then a click on OK.
 std::string CtrlKeyThenClicks(const char* szKey, const std::string& strInDialog)
 {
-    return "after 0 key down Left Ctrl\nafter 100 key press " + std::string(szKey) + "\ndialog +1 key up Left Ctrl\n" +
+    return "after 0 key down Left Ctrl\nafter 0 key press " + std::string(szKey) + "\ndialog +1 key up Left Ctrl\n" +
            strInDialog + ClickControl(EDialogControl::DefaultButton);
 }
 
 /// The name line clicked and the name typed.
 std::string NameByClick(const std::string& strName)
 {
-    return ClickControl(EDialogControl::Edit) + "after 100 text " + strName + "\n";
+    return ClickControl(EDialogControl::Edit) + "after 0 text " + strName + "\n";
 }
 
 /// The number after the last line's text in the log, -1 when none.

@@ -17,10 +17,10 @@ inline std::string CtrlKeyInDialog(const char* szKey, const std::string& strName
 {
     // Ctrl goes up once the dialog is shown: it is the next one opened after the key.
     std::string strScript =
-        "after 0 key down Left Ctrl\nafter 100 key press " + std::string(szKey) + "\ndialog +1 key up Left Ctrl\n";
+        "after 0 key down Left Ctrl\nafter 0 key press " + std::string(szKey) + "\ndialog +1 key up Left Ctrl\n";
     if (!strName.empty())
-        strScript += "after 100 key press Tab\nafter 100 text " + strName + "\n";
-    return strScript + "after 100 key press Return\n";
+        strScript += "after 0 key press Tab\nafter 0 text " + strName + "\n";
+    return strScript + "after 0 key press Return\n";
 }
 
 inline constexpr const char* AT_REST = "wait Game: at rest, it can be saved or loaded\n";

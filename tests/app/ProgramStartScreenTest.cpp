@@ -190,7 +190,7 @@ TEST(ProgramStartScreenTest, HelpButtonAndF1OpenTheHelpDialogAndTheScreenAnswers
         SCOPED_TRACE(c.szName);
         CStartScreenRun run;
         const std::string strScript = c.strOpen + "dialog 2 key press Escape\nwait Dialog 267: ended with 2\n"
-                                                  "after 300 mouse down left 650 463\nafter 50 mouse up left 650 463\n"
+                                                  "after 0 mouse down left 650 463\nafter 0 mouse up left 650 463\n"
                                                   "wait Game started\nframe +2 close\nanswer ok\n";
         ASSERT_EQ(0, run.Run(strScript)) << run.Log();
         const std::string strLog = run.Log();
@@ -207,7 +207,7 @@ TEST(ProgramStartScreenTest, AHelpPageNotFoundIsNamedAndTheScreenGoesOn)
     CStartScreenRun run;
     std::filesystem::remove_all(run.Program() / "Help");
     ASSERT_EQ(0, run.Run("dialog 1 key press F1\ndialog 2 key press Return\ndialog 2 key press Escape\n"
-                         "wait Dialog 267: ended with 2\nafter 100 key press Escape\n"))
+                         "wait Dialog 267: ended with 2\nafter 0 key press Escape\n"))
         << run.Log();
     const std::string strLog = run.Log();
     const std::size_t nMessage = strLog.find("Vorn: The help page ");
@@ -225,7 +225,7 @@ TEST(ProgramStartScreenTest, AHelpPageTheDesktopCannotShowIsNamedByItsPathOnThis
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     run.SetVariable("VORN_OPENER", opener.string());
     ASSERT_EQ(0, run.Run("dialog 1 key press F1\ndialog 2 key press Return\nwait Dialog 267: ended with 1\n"
-                         "after 100 key press Escape\n"))
+                         "after 0 key press Escape\n"))
         << run.Log();
     const std::string strLog = run.Log();
     const std::string strPage = (run.Program() / "Help" / "Help.htm").string();
@@ -260,7 +260,7 @@ TEST(ProgramStartScreenTest, AHelpPageOverAFullScreenGameAsksFirstAndOkGivesTheS
                                       "after 0 key press F2\ndialog +1 key press Return\n"
                                       "dialog +1 key press F1\ndialog +1 key press Return\ndialog +1 key press " +
                                       c.szAnswer + "\nwait " + strHelpEnd +
-                                      "\nafter 100 key press Escape\nwait Start screen: ended with 2\n"
+                                      "\nafter 0 key press Escape\nwait Start screen: ended with 2\n"
                                       "after 0 close\nanswer ok\n";
         ASSERT_EQ(0, run.Run(strScript)) << run.Log();
         const std::string strLog = run.Log();

@@ -39,7 +39,7 @@ std::string BreakOnceAsAnn(CProgramRun& run, const std::string& strFile, const c
     // The ball in hand set down, the camera flies behind it; once it is there Enter breaks.
     EXPECT_EQ(0, run.Run("seen Game: at rest, it can be saved or loaded\nafter 0 mouse down left 400 300\n"
                          "after 0 mouse up left 400 300\nseen Game: at rest, it can be saved or loaded\n"
-                         "frame +3 key press Return\nseen Game: shot 1 judged\nafter 0 close\nanswer ok\n"))
+                         "after 0 key press Return\nseen Game: shot 1 judged\nafter 0 close\nanswer ok\n"))
         << run.Log();
     return run.Log();
 }
@@ -152,8 +152,10 @@ TEST(ProgramStatisticsTest, ALostMatchItsRackAndAScratchAreCountedInBothPlayersF
     std::filesystem::create_directories(frames);
     const std::string strWon = (frames / "ProgramNineBallMatchWon.png").string();
     const std::string strQuestion = (frames / "ProgramNineBallMatchEndQuestion.png").string();
-    ASSERT_EQ(0, run.Run("boxes shown\nseen Game: resumed\nframe +3 key down Up\nframe +20 key up Up\n"
-                         "frame +3 key press Return\ndialog +1 png " +
+    // Ann strikes with the cue drawn to the end of its swing, once the resumed game is at rest.
+    ASSERT_EQ(0, run.Run("boxes shown\nseen Game: resumed\nseen Game: at rest, it can be saved or loaded\n"
+                         "after 0 key down Up\nseen Aim: power step 5\nafter 0 key up Up\n"
+                         "after 0 key press Return\ndialog +1 png " +
                          strWon + "\nafter 0 key press Return\ndialog +1 png " + strQuestion +
                          "\nafter 0 key press Escape\nseen Dialog 299: ended with 2\n"
                          "after 0 close\ndialog +1 key press Return\n"))

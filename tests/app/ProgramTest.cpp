@@ -251,7 +251,7 @@ TEST(ProgramTest, SecondStartRaisesTheFirstAndEndsWithZero)
 {
     CTestProgramRun first;
     first.ShareEnvironment();
-    ASSERT_TRUE(first.Start("answer ok\nat 50000 close\n"));
+    ASSERT_TRUE(first.Start("answer ok\n"));
     HWND hFirst = nullptr;
     WaitFor([&] { return (hFirst = FindWindow("Vorn class", "Vorn Deluxe")) != nullptr; });
     ASSERT_NE(nullptr, hFirst) << first.Log();
@@ -360,8 +360,7 @@ TEST(ProgramTest, PersonAndComputerPlayShotsThatAreJudgedAndPassTheTurn)
     // the computer's shot has been judged, however long that takes.
     const std::string strScript = "seen Game: at rest, it can be saved or loaded\n"
                                   "after 0 mouse down left 400 200\nafter 0 mouse up left 400 200\n"
-                                  "after 3000 mouse move 400 200\n"
-                                  "frame +3 key press Return\n"
+                                  "seen Mode: aim\nafter 0 key press Return\n"
                                   "seen Game: shot 1 struck by Ann\nseen Game: shot 1 judged\nseen struck by Shark\n"
                                   "seen judged\nafter 0 close\nanswer ok\n";
     ASSERT_EQ(0, run.Run(strScript)) << run.Log();
