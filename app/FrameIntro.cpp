@@ -20,8 +20,9 @@ bool CMainFrame::OpensWithIntro(int nGameType)
 
 void CMainFrame::StartIntro()
 {
-    OutputDebugString("Intro: the lamps come on\n");
+    // Logged once started: a key a script presses on seeing the line is the intro's.
     g_IntroSequence.Start(this);
+    OutputDebugString("Intro: the lamps come on\n");
 }
 
 void CMainFrame::PaintFrame(int nFlags)

@@ -204,6 +204,9 @@ void CIntroSequence::Start(IIntroHost* pHost)
     LoadSettings();
     m_bArmed = TRUE;
     m_bFinished = FALSE;
+    // Only a press made while the sequence runs skips it: one from the game before (Escape leaving
+    // a call) would end it at its first frame.
+    SkipKeyPressed();
     SaveLampLines();
     m_dwState = 0;
     m_dwElapsed = 0;

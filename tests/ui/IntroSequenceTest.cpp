@@ -296,6 +296,15 @@ TEST_F(IntroSequenceTest, EscapeOrSpaceEndItOnlyAfterTheProgramsTenthFrame)
     EXPECT_TRUE(m_intro.IsFinished());
     EXPECT_EQ(2, m_host.m_nPlays);
     ExpectAllOnInOwnColours(before);
+    // A press made before an intro starts (Escape leaving a call in the game before the next) is
+    // not for it.
+    PressKey(VK_ESCAPE);
+    StartIntro();
+    Frame(20);
+    EXPECT_FALSE(m_intro.IsFinished());
+    PressKey(VK_SPACE);
+    Frame(20);
+    EXPECT_TRUE(m_intro.IsFinished());
 }
 
 TEST_F(IntroSequenceTest, ReadsItsIniAndWritesItBackToTheDataFolderCopy)
