@@ -3,12 +3,17 @@
 
 #include "app/MainFrame.h"
 #include "foundation/Settings.h"
+#include "gameflow/TableSets.h"
+#include "render/TextureManager.h"
+#include "render/TextureSet.h"
 #include "ui/GameWidgets.h"
+#include "ui/HotSpot.h"
 
 /// The game's widgets outlive each frame: puts their input state back as at the program's start
 /// (the control bar's memory of its last tip, the open menu, the mouse area's drags, pressed
-/// buttons), and hides them at once as they were then (a panel a frame left up, such as the
-/// overhead view's, would lie over the next frame's table).
+/// buttons, the hot spot last entered, whose tooltip the bar draws until another is entered, and
+/// the command a press left pending), and hides them at once as they were then (a panel a frame
+/// left up, such as the overhead view's, would lie over the next frame's table).
 inline void ResetWidgetInputState()
 {
     g_controlBar.m_nLastTipMode = 0;
@@ -16,6 +21,10 @@ inline void ResetWidgetInputState()
     CWidget::SetHoveredWidget(nullptr);
     g_mouseArea.SetArmed(0);
     g_mouseArea.m_nRightDragActive = 0;
+    if (CHotSpot* pActive = CHotSpot::GetActive(); pActive != nullptr)
+        pActive->m_nHovered = 0;
+    CHotSpot::ClearActive();
+    CHotSpot::s_nPendingCommand = -1;
     for (CWidget* p = CWidget::GetFirst(); p != nullptr; p = p->GetNext())
     {
         p->m_bPressed = 0;
@@ -39,15 +48,35 @@ private:
     bool m_bHintOwed{CMainFrame::IsUseMouseHintOwed()};
 };
 
-/// Puts the live settings back, when it goes, as they were when it was made.
-class CLiveSettingsRestore
+/// Puts a global back, when it goes, as it was when it was made.
+template <class T> class CGlobalRestore
 {
 public:
-    CLiveSettingsRestore() = default;
-    ~CLiveSettingsRestore() { g_Settings = m_saved; }
-    CLiveSettingsRestore(const CLiveSettingsRestore&) = delete;
-    CLiveSettingsRestore& operator=(const CLiveSettingsRestore&) = delete;
+    explicit CGlobalRestore(T& global) : m_global(global), m_saved(global) {}
+    ~CGlobalRestore() { m_global = m_saved; }
+    CGlobalRestore(const CGlobalRestore&) = delete;
+    CGlobalRestore& operator=(const CGlobalRestore&) = delete;
 
 private:
-    CSettings m_saved{g_Settings};
+    T& m_global;
+    const T m_saved;
+};
+
+/// Puts the live settings back, when it goes, as they were when it was made.
+class CLiveSettingsRestore : public CGlobalRestore<CSettings>
+{
+public:
+    CLiveSettingsRestore() : CGlobalRestore(g_Settings) {}
+};
+
+/// What the program's start in this process sets beyond its window, put back when it goes: the live
+/// settings it loads, the felt's colour taken from them, the table sets and ball sets read from its
+/// program folder's libraries (a frame made afterwards would draw with the start's cloth and sets).
+class CProgramStartRestore
+{
+private:
+    const CLiveSettingsRestore m_settings;
+    const CGlobalRestore<COLORREF> m_clothColor{g_crClothColor};
+    const CGlobalRestore<CTableSetList> m_tableSets{g_tableSets};
+    const CGlobalRestore<CTextureSet> m_ballSets{g_textureSet};
 };

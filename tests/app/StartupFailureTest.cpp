@@ -1,6 +1,7 @@
 // Start-up in the test's own process when the main window cannot be made: what the person is told,
 // the status the program ends with, and what is left behind (the screen saver, windows, threads).
 #include "fixtures/WaitFor.h"
+#include "tests/app/GlobalState.h"
 #include "tests/render/FakeAdapter.h"
 
 #include "app/VornApp.h"
@@ -89,6 +90,7 @@ TEST(StartupFailureTest, EachFailureIsToldEndsWithTwoAndLeavesNothingRunning)
     for (const SCase& c : aCases)
     {
         SCOPED_TRACE(c.szName);
+        const CProgramStartRestore globals;
         // The program's libraries in a folder of the test's own, with its own configuration and
         // run-time folders, so that no other test's window counts as a first instance.
         const CTempFolder root;
