@@ -265,6 +265,7 @@ void CMainFrame::ShowMatchWon(const char* szName)
 
 void CMainFrame::NoteShotProgress()
 {
+    NoteShotSounds(); // from the frame after the judging: its line comes after the judging's
     const BOOL bRunning = HasGameFlag(gmShotRunning) ? TRUE : FALSE;
     // A long frame steps the balls as far as its time: a short shot may be struck and judged in it.
     const int nShots = m_pGameFlow->GetShotCount();
@@ -277,4 +278,16 @@ void CMainFrame::NoteShotProgress()
     CString strLine;
     strLine.Format("Game: shot %d judged, %s to play\n", nShots, m_pGameFlow->Current().GetName());
     OutputDebugString(strLine.GetString());
+    m_bShotSoundsPlaying = true;
+}
+
+void CMainFrame::NoteShotSounds()
+{
+    if (!m_bShotSoundsPlaying)
+        return;
+    for (int nSlot = 0; nSlot < m_Sound.GetLoadedCount(); ++nSlot)
+        if (m_Sound.IsSlotPlaying(nSlot))
+            return;
+    m_bShotSoundsPlaying = false;
+    OutputDebugString("Sound: the shot's sounds have ended\n");
 }

@@ -763,8 +763,10 @@ private:
     /// camera is held at the top view, where its turn's flight ends.
     void HoldTopViewForComputer();
     CString GetVariantName() const;
-    /// The debug log's line for each shot judged (the flow logs each one struck).
+    /// The debug log's line for each shot judged (the flow logs each one struck), and the line once
+    /// the sounds playing at its judging have ended.
     void NoteShotProgress();
+    void NoteShotSounds();
     /// The balls of the table scene where the live engine has them.
     void PlaceBallObjects();
     /// The view through the game flow's camera once the flow has placed it; FALSE, the view left
@@ -882,6 +884,8 @@ private:
     bool m_bSavesWereOpen = false;
     /// The power scale's ticks started and not yet seen to have finished, a bit for each step.
     unsigned m_nPowerTicksPlaying = 0;
+    /// A shot was judged and the sounds playing then have not yet been seen to end.
+    bool m_bShotSoundsPlaying = false;
     int m_nSavedFeltColour = 0;
     /// The aiming aid's throttle: armed by an aim change, started when the change stops, done once.
     /// Nothing is pending until the first change.

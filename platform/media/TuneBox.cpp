@@ -11,8 +11,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace
@@ -34,6 +36,8 @@ public:
     bool Start()
     {
         m_pRing = std::make_shared<CStreamRing>(MUSIC_RING_FRAMES);
+        m_nWritten = 0;
+        m_nNextNoteSeconds = 1;
         m_nVoice = m_pMixer->OpenStream(m_pRing);
         if (m_nVoice < 0)
             return false;
@@ -107,12 +111,14 @@ private:
                 break;
             if (!WriteAll(out))
                 return;
+            NotePlayed();
         }
         m_pRing->EndOfStream();
         while (!m_pRing->Drained())
         {
             if (Wait(PlayTime(m_pRing->Queued())))
                 return;
+            NotePlayed();
         }
         if (m_hNotify != nullptr)
             PostMessage(m_hNotify, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(m_dwHandle));
@@ -124,11 +130,23 @@ private:
         const std::size_t nFrames = out.size() / 2;
         for (std::size_t nDone = 0; nDone < nFrames;)
         {
-            nDone += m_pRing->Write(out.data() + nDone * 2, nFrames - nDone);
+            const std::size_t nWritten = m_pRing->Write(out.data() + nDone * 2, nFrames - nDone);
+            nDone += nWritten;
+            m_nWritten += nWritten;
             if (nDone < nFrames && Wait(PlayTime(nFrames - nDone)))
                 return false;
         }
         return true;
+    }
+
+    /// Tells the debug log how long the track has played (what the output has taken from the ring)
+    /// at 1, 2, 4, 8... seconds: a track that falls silent shows when, and a long one adds few lines.
+    void NotePlayed()
+    {
+        const std::uint64_t nPlayed = m_nWritten - m_pRing->Queued();
+        const auto nRate = static_cast<std::uint64_t>(m_pMixer->DeviceRate());
+        for (; nPlayed >= m_nNextNoteSeconds * nRate; m_nNextNoteSeconds *= 2)
+            OutputDebugString(("Music: the track has played " + std::to_string(m_nNextNoteSeconds) + " s\n").c_str());
     }
 
     const DWORD m_dwHandle;
@@ -136,6 +154,8 @@ private:
     std::shared_ptr<CMixer> m_pMixer;
     std::shared_ptr<CStreamRing> m_pRing;
     int m_nVoice = -1;
+    std::uint64_t m_nWritten = 0;         // frames put into the ring since the track started; the thread's
+    std::uint64_t m_nNextNoteSeconds = 1; // the next length played that the log is told of; the thread's
     LONG m_nMb = 0;
     std::atomic<HWND> m_hNotify{nullptr};
     std::thread m_thread;

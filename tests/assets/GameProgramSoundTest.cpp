@@ -236,10 +236,14 @@ TEST(GameProgramTopViewSoundTest, ABreakInTheTopViewSoundsLeftAndRight)
          {std::pair{"Player level 2", "0"}, std::pair{"GameType", "9"}, std::pair{"Competition Type", "1"},
           std::pair{"Volume", "65535"}, std::pair{"Music enable", "0"}, std::pair{"OverHead View", "1"}})
         run.SetSetting(szKey, szValue);
+    // The ball in hand set down, the top view's panel opens for the aim; Up is held to the end of
+    // the swing, and the break struck once its ticks have been played out, so that each sound of
+    // the break is a burst of its own.
     ASSERT_EQ(0, run.Run("seen Game: at rest, it can be saved or loaded\n"
                          "frame +3 mouse down left 400 300\nafter 0 mouse up left 400 300\n"
-                         "after 3000 mouse move 400 300\nframe +3 key down Up\nframe +60 key up Up\n"
-                         "after 3000 key press Return\nseen Game: shot 1 judged\nframe +3 close\nanswer ok\n"))
+                         "seen Panels: the pause panel shown\nafter 0 mouse move 400 300\nafter 0 key down Up\n"
+                         "seen Aim: power step 5\nafter 0 key up Up\nseen Sound: the power ticks have ended\n"
+                         "after 0 key press Return\nseen Game: shot 1 judged\nframe +3 close\nanswer ok\n"))
         << run.Log();
     const std::vector<SPannedBurst> aBursts = PannedBursts(run.Played());
     ASSERT_GE(aBursts.size(), 3u) << "the ticks, the strike and the balls";
@@ -325,11 +329,15 @@ TEST(GameProgramPocketSoundTest, AShotThatDropsThreeBallsPlaysOnePocketSound)
          {std::pair{"GameType", "33"}, std::pair{"Volume", "65535"}, std::pair{"Music enable", "0"},
           std::pair{"BallPath1", "0"}, std::pair{"Competition Type", "0"}, std::pair{"Player level 2", "0"}})
         run.SetSetting(szKey, szValue);
-    // Each press of Up draws the cue back a step: twenty-four of them strike at about 6.5 m/s.
+    // Each press of Up draws the cue back a step: twenty-four of them strike at about 6.5 m/s. The
+    // first waits for the game's first frames, with the window the game's, and each after it for
+    // the game to have read the one before.
     std::string strScript = "seen Game: at rest, it can be saved or loaded\n";
     for (int i = 0; i < 24; ++i)
-        strScript += "frame +2 key press Up\n";
-    strScript += "frame +3 key press Return\nseen Game: shot 1 judged\nafter 500 close\nanswer ok\n";
+        strScript += (i == 0 ? "frame +3" : "after 0") + std::string(" key press Up\nseen Input: key 0xC8 pressed\n");
+    // The window closes once the pocket's sound has been played out.
+    strScript += "frame +3 key press Return\nseen Game: shot 1 judged\nseen Sound: the shot's sounds have ended\n"
+                 "after 0 close\nanswer ok\n";
     ASSERT_EQ(0, run.Run(strScript)) << run.Log();
     const std::string strLog = run.Log();
     for (const char* szDrop : {"Game: ball 3 dropped into pocket ", "Game: ball 2 dropped into pocket ",
@@ -354,13 +362,13 @@ TEST(GameProgramPocketSoundTest, AShotThatDropsThreeBallsPlaysOnePocketSound)
 }
 
 // The game's own music: a program folder as the build makes it plays one of its tracks from the
-// start of the game, heard while the table rests: what the capture holds is that track.
+// start of the game, for as long as the game runs: what the capture holds is that track.
 TEST(GameProgramMusicTest, AFreshProgramFolderPlaysTheGamesOwnMusic)
 {
     CAudioRun run;
-    ASSERT_EQ(0, run.Run("seen Music: playing\nseen Game: at rest, it can be saved or loaded\nafter 3000 close\n"
-                         "answer ok\n"))
-        << run.Log();
+    // The window closes once the output has taken four seconds of the track, however slowly a
+    // loaded machine plays it.
+    ASSERT_EQ(0, run.Run("seen Music: the track has played 4 s\nafter 0 close\nanswer ok\n")) << run.Log();
     const std::string strLog = run.Log();
     const std::string strPlaying = "Music: playing ";
     const std::size_t nAt = strLog.find(strPlaying);
@@ -374,7 +382,7 @@ TEST(GameProgramMusicTest, AFreshProgramFolderPlaysTheGamesOwnMusic)
     // track at the music volume.
     const std::vector<float> left = Channel(run.Played(), 0);
     const SSpan music = FindSound(left, 0.002f);
-    ASSERT_GT(music.Length(), static_cast<std::size_t>(2 * RATE)) << "music for the seconds the table rests";
+    ASSERT_GT(music.Length(), static_cast<std::size_t>(2 * RATE)) << "music for as long as it was played";
     const std::vector<float> track = DecodedLeft(strTrack, 3.0);
     ASSERT_GE(track.size(), static_cast<std::size_t>(2 * RATE)) << strTrack;
     const std::span<const float> heard = std::span<const float>(left).subspan(music.nBegin, RATE / 2);
