@@ -102,11 +102,13 @@ TEST(GameProgramPanelsTest, SpaceShowsThePausedPictureAndTheKeysOverTheTableAndA
     const CFrameFolder frames;
     const std::string strPlaying = frames.File("ProgramPlaying.png"), strPaused = frames.File("ProgramPaused.png");
     const std::string strPlaysOn = frames.File("ProgramPlaysOn.png");
-    // The paused picture's middle: 812 by 570, the picture centred.
+    // The paused picture's middle: 812 by 570, the picture centred. Each frame is taken once the
+    // game has shown or hidden the pause panel.
     const std::string strScript = BALL_SET_DOWN + "frame +5 png " + strPlaying + "\nframe +1 key press Space\n" +
-                                  "frame +10 png " + strPaused + "\nframe +1 mouse move 406 285\n" +
+                                  "seen Panels: the pause panel shown\nframe +1 png " + strPaused +
+                                  "\nframe +1 mouse move 406 285\n" +
                                   "frame +5 mouse down left 406 285\nframe +3 mouse up left 406 285\n" +
-                                  "frame +10 png " + strPlaysOn + "\n";
+                                  "seen Panels: the pause panel hidden\nframe +1 png " + strPlaysOn + "\n";
     const std::string strLog = RunGame({}, strScript);
     EXPECT_NE(strLog.find("Widgets: panel command 60, 0"), std::string::npos) << strLog;
 
@@ -138,12 +140,14 @@ TEST(GameProgramPanelsTest, TheOverheadViewsPanelStaysWhileAPersonAimsAndSaysPau
     const std::string strAiming = frames.File("ProgramOverheadAiming.png");
     const std::string strRolling = frames.File("ProgramOverheadRolling.png");
     const std::string strNext = frames.File("ProgramOverheadNextAim.png");
-    // The ball in hand set down, the person aims at once: no flight comes between.
+    // The ball in hand set down, the person aims at once: no flight comes between. Up is held to
+    // the end of the swing, and the rolling shot's frame is taken once the game has struck it.
     const std::string strOpened = "seen Panels: the pause panel shown\n";
     const std::string strScript =
         AT_REST + "frame +5 mouse down left 400 300\nframe +2 mouse up left 400 300\n" + strOpened + "frame +5 png " +
-        strAiming + "\nframe +1 key down Up\nframe +40 key up Up\nframe +3 key press Return\n" + "frame +4 png " +
-        strRolling + "\nseen judged\n" + strOpened + "frame +5 png " + strNext + "\n";
+        strAiming + "\nframe +1 key down Up\nseen Aim: power step 5\nafter 0 key up Up\nframe +3 key press Return\n" +
+        "seen strikes at\nframe +1 png " + strRolling + "\nseen judged\n" + strOpened + "frame +5 png " + strNext +
+        "\n";
     const std::string strLog = RunGame({{"OverHead View", "1"}}, strScript);
     EXPECT_NE(strLog.find("Game: Player 1 strikes at "), std::string::npos) << strLog;
 
@@ -201,9 +205,10 @@ TEST(GameProgramPanelsTest, TheEnglishMarkerFollowsTheCueTipSetInTheEnglishMode)
     const CFrameFolder frames;
     const std::string strBefore = frames.File("ProgramEnglishCentre.png");
     const std::string strAfter = frames.File("ProgramEnglishSet.png");
+    // The mouse moves once the english mode has begun, and the frame is taken once the aim is back.
     const std::string strScript = BALL_SET_DOWN + "frame +5 png " + strBefore +
-                                  "\nframe +1 key press E\nframe +5 mouse move 500 300\nframe +3 mouse move 600 300\n"
-                                  "frame +3 key press E\nframe +5 png " +
+                                  "\nframe +1 key press E\nseen Mode: english\nframe +5 mouse move 500 300\n"
+                                  "frame +3 mouse move 600 300\nframe +3 key press E\nseen Mode: aim\nframe +2 png " +
                                   strAfter + "\n";
     RunGame({}, strScript);
 
@@ -249,11 +254,12 @@ TEST(GameProgramPanelsTest, HoldingTabTheMenuButtonLightsUnderTheCursorAndAClick
     const LONG bx = (812 - BAR_PICTURE_SIZE.cx) / 2, by = 570 - BAR_PICTURE_SIZE.cy;
     const std::string strOnButton = std::to_string(bx + button.left + 60) + " " + std::to_string(by + button.top + 15);
     const std::string strOnRow = std::to_string(bx + newGame.left + 60) + " " + std::to_string(by + newGame.top + 15);
-    const std::string strScript = BALL_SET_DOWN + "frame +5 key down Tab\nframe +5 mouse move " + strOnButton +
-                                  "\nframe +8 png " + strHovered + "\nframe +1 mouse down left " + strOnButton +
-                                  "\nframe +5 mouse up left " + strOnButton + "\nframe +3 mouse move " + strOnRow +
-                                  "\nframe +8 png " + strOpened + "\nframe +1 key up Tab\nframe +8 png " + strLetGo +
-                                  "\n";
+    // The row is pointed at once the click has opened the menu.
+    const std::string strScript =
+        BALL_SET_DOWN + "frame +5 key down Tab\nframe +5 mouse move " + strOnButton + "\nframe +8 png " + strHovered +
+        "\nframe +1 mouse down left " + strOnButton + "\nframe +5 mouse up left " + strOnButton +
+        "\nseen Widgets: panel command 34, 0\nframe +1 mouse move " + strOnRow + "\nframe +8 png " + strOpened +
+        "\nframe +1 key up Tab\nframe +8 png " + strLetGo + "\n";
     const std::string strLog = RunGame({}, strScript);
     EXPECT_NE(strLog.find("Widgets: panel command 34, 0"), std::string::npos) << "the menu opened\n" << strLog;
     EXPECT_EQ(strLog.find("strikes at"), std::string::npos) << "no stroke\n" << strLog;
