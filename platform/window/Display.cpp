@@ -915,7 +915,7 @@ void CDisplay::ApplyView(const SWindowView& view)
     if (it == m_shown.end() || it->second.pWindow == nullptr)
         return;
     SShownWindow& w = it->second;
-    w.view = view;
+    const RECT rcBefore = std::exchange(w.view, view).rcWindow;
     w.bPresented = false;
     // A window that covers the screen shows its bar over its client area, else above it.
     const RECT rcDesktop = GetDesktopWindowRect();
@@ -949,7 +949,8 @@ void CDisplay::ApplyView(const SWindowView& view)
         SDL_SetWindowSize(pWindow, std::max(1, static_cast<int>(view.rcWindow.right - view.rcWindow.left)),
                           std::max(1, static_cast<int>(view.rcWindow.bottom - view.rcWindow.top)) + w.nBand);
     }
-    if (bFullScreen != w.bFullScreen)
+    // A full screen that takes a display mode, or leaves one, is noted at its new size.
+    if (bFullScreen != w.bFullScreen || (bFullScreen && view.rcWindow != rcBefore))
         NoteFullScreen(view, bFullScreen);
     w.bFullScreen = bFullScreen;
     NoteRefreshRate(w);

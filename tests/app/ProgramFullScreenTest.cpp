@@ -102,7 +102,8 @@ TEST(ProgramFullScreenTest, AltEnterGoesBothWaysAndTheSettingFollowsTheWindow)
 }
 
 // A full screen in a display mode has the mode's screen until it is left: the window it went back to
-// was placed in the middle of the mode's 800 by 600, at -6, 15.
+// was placed in the middle of the mode's 800 by 600, at -6, 15. Back in the mode, the display names
+// the mode's size, not the screen's the window was first placed over.
 TEST(ProgramFullScreenTest, AltEnterFromAFullScreenInAModeGoesToAWindowInTheMiddleOfTheScreenAndBack)
 {
     CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
@@ -112,7 +113,7 @@ TEST(ProgramFullScreenTest, AltEnterFromAFullScreenInAModeGoesToAWindowInTheMidd
     ASSERT_EQ(0, run.Run("seen Game started\nseen Placement: ball 0 lifted\nafter 0 mouse down left 400 300\n"
                          "after 0 mouse up left 400 300\nseen Mode: aim\n" +
                          AltEnter(IN_A_WINDOW) + "frame +3 png " + strWindow + "\n" +
-                         AltEnter("Display: \"Vorn Deluxe\" shown full screen") + "frame +3 png " + strFull +
+                         AltEnter("Display: \"Vorn Deluxe\" shown full screen, 800 x 600") + "frame +3 png " + strFull +
                          "\nafter 0 close\nanswer ok\n"))
         << run.Log();
     EXPECT_NE(std::string::npos, run.Log().find(IN_A_WINDOW)) << run.Log();
