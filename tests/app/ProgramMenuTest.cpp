@@ -365,7 +365,8 @@ TEST_F(ProgramMenuTest, TheGameCommandsOfTheMenuPassTheTurnRackAgainFlyAndGoFull
         {"Pass turn", EOpen::Alt, 0, 32165, 'P', 0, "", {" to play"}},
         // Nothing is recorded: the camera flies back to where it stood, into the aim.
         {"Replay", EOpen::Press, 0, 32157, 'Y', 0, "seen Mode: aim\n", {"Mode: camera flight", "Mode: aim"}},
-        // While the shot Enter struck rolls: it is run to its end and judged.
+        // While the shot Enter struck rolls: it is run to its end and judged. The cue drawn to the
+        // end of its swing, the balls roll long after the strike.
         {"Stop",
          EOpen::F10,
          0,
@@ -375,7 +376,8 @@ TEST_F(ProgramMenuTest, TheGameCommandsOfTheMenuPassTheTurnRackAgainFlyAndGoFull
          strAtRest,
          {"Game: shot 1 judged", "Game: at rest"},
          nullptr,
-         "after 0 key press Return\nseen Game: shot 1 struck\n"},
+         "after 0 key down Up\nseen Aim: power step 5\nafter 0 key up Up\nafter 0 key press Return\n"
+         "seen Game: shot 1 struck\n"},
         // The scores cleared and the rack begun again: the camera flies into the breaker's ball in hand.
         {"New rack",
          EOpen::Press,
