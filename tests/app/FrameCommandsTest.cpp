@@ -3,6 +3,7 @@
 // questions asked and the messages posted.
 #include "tests/app/AppFolder.h"
 #include "tests/app/FrameScope.h"
+#include "tests/app/GlobalState.h"
 #include "tests/platform/EnvScope.h"
 #include "tests/ui/DialogDriver.h"
 
@@ -531,6 +532,8 @@ TEST(FrameCommandsTest, DeveloperLevelsNeedTheDeveloperMode)
         {"level 0 starts nothing", TRUE, ID_DEVELOPER_LEVEL_0, 0, modeAim},
         {"level 9", TRUE, ID_DEVELOPER_LEVEL_9, 9, modeCameraFlight},
     };
+    const CGlobalRestore<BOOL> developerMode(g_bDeveloperMode);
+    const CGlobalRestore<BOOL> computerPlays(g_bComputerPlays);
     for (const SCase& c : aCases)
     {
         SCOPED_TRACE(c.szName);
