@@ -9,6 +9,7 @@
 #include "platform/dx/DirectDraw.h"
 #include "platform/window/Window.h"
 #include "render/D3DEnum.h"
+#include "render/TextureManager.h"
 
 /// Runs what is queued for this thread, as the main loop would.
 inline void Pump()
@@ -42,6 +43,9 @@ public:
         if (IsWindow(m_hWnd))
             m_pFrame->DestroyWindow();
         Pump();
+        // The textures' pictures go with the program, as at its end: read from libraries of a
+        // test's own folder, which goes too, they would stand for the next frame's pictures.
+        DeleteAllTextures();
         FreeDriverList();
         g_hDDrawModule = nullptr;
         g_pfnDirectDrawCreate = nullptr;
