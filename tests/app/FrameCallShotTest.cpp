@@ -443,34 +443,27 @@ TEST_F(CFrameCallShotTest, InPyramidAndStraightPoolABallPottedScoresOnlyInThePoc
              },
              "key press Return", [](CMainFrame&) { EXPECT_TRUE(HasGameFlag(gmShotRunning)); }},
         };
-        RunFrameSteps(
-            m_app.Folder().Path(), steps,
-            [&balls](CMainFrame& f)
-            {
-                LayTable(f, balls, true, modeAim);
-                f.GetGameFlow().GetReferee()->SetBreakMade(TRUE);
-                f.GetGameFlow().GetReferee()->SetFlags(REF_BREAK_MADE);
-            },
-            [this, &c, bDropped](CMainFrame& f)
-            {
-                CGameFlow& flow = f.GetGameFlow();
-                const LONG nBefore =
-                    c.nGameType == GAME_PYRAMID ? flow.Player1().GetFouls() : flow.Player1().GetPoints();
-                for (int i = 0; i < 3000 && HasGameFlag(gmShotRunning); ++i)
-                {
-                    m_clock.Advance(LIVE_FRAME_MS);
-                    ASSERT_TRUE(f.OnFrame());
-                    const CBall* pBall = flow.Engine().FindBall(CALLED_BALL);
-                    *bDropped = *bDropped || pBall == nullptr || pBall->IsPocketed();
-                }
-                ASSERT_FALSE(HasGameFlag(gmShotRunning)) << "the shot was judged";
-                EXPECT_TRUE(*bDropped) << "ball 5 dropped";
-                const LONG nAfter =
-                    c.nGameType == GAME_PYRAMID ? flow.Player1().GetFouls() : flow.Player1().GetPoints();
-                EXPECT_EQ(c.nScore, nAfter - nBefore);
-                EXPECT_EQ(!c.bCalledThere, (flow.GetOnTableMask() & (1u << CALLED_BALL)) != 0)
-                    << "put back unless it scored";
-            });
+        RunFrameSteps(m_app.Folder().Path(), steps, AfterTheBreak(balls),
+                      [this, &c, bDropped](CMainFrame& f)
+                      {
+                          CGameFlow& flow = f.GetGameFlow();
+                          const LONG nBefore =
+                              c.nGameType == GAME_PYRAMID ? flow.Player1().GetFouls() : flow.Player1().GetPoints();
+                          for (int i = 0; i < 3000 && HasGameFlag(gmShotRunning); ++i)
+                          {
+                              m_clock.Advance(LIVE_FRAME_MS);
+                              ASSERT_TRUE(f.OnFrame());
+                              const CBall* pBall = flow.Engine().FindBall(CALLED_BALL);
+                              *bDropped = *bDropped || pBall == nullptr || pBall->IsPocketed();
+                          }
+                          ASSERT_FALSE(HasGameFlag(gmShotRunning)) << "the shot was judged";
+                          EXPECT_TRUE(*bDropped) << "ball 5 dropped";
+                          const LONG nAfter =
+                              c.nGameType == GAME_PYRAMID ? flow.Player1().GetFouls() : flow.Player1().GetPoints();
+                          EXPECT_EQ(c.nScore, nAfter - nBefore);
+                          EXPECT_EQ(!c.bCalledThere, (flow.GetOnTableMask() & (1u << CALLED_BALL)) != 0)
+                              << "put back unless it scored";
+                      });
     }
 }
 } // namespace

@@ -20,8 +20,11 @@
 #include "simulation/ShotInfo.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,28 @@ using CFramePlannedShotTest = CScriptedFrameTest;
 /// The cue ball in the middle of the table's foot half; balls 1 and 2 well off its line along the
 /// table, so that a soft stroke along the table touches neither.
 constexpr SPlacedBall PLANNED_BALLS[] = {{0, 0.56f, 1.60f}, {1, 0.20f, 1.95f}, {2, 0.90f, 1.30f}};
+
+/// The first player's soft stroke along the table, which touches no ball: the cursor brought into
+/// the view, then Enter.
+std::vector<SFrameStep> SoftStrokeAlongTheTable()
+{
+    CCursor cursor;
+    return {{"the cursor brought into the view", nullptr, cursor.MoveBy(0, 0), nullptr},
+            {"Enter strikes", nullptr, "key press Return",
+             [](CMainFrame&) { EXPECT_TRUE(HasGameFlag(gmShotRunning)) << "the shot runs"; }}};
+}
+
+/// Ticks of the frame on the test clock until the shot struck has been judged and the turn passed.
+void PlayOnUntilTheMissPassesTheTurn(CMainFrame& frame)
+{
+    for (int i = 0; i < 3000 && HasGameFlag(gmShotRunning); ++i)
+    {
+        AdvanceTestClock(LIVE_FRAME_MS);
+        ASSERT_TRUE(frame.OnFrame());
+    }
+    ASSERT_FALSE(HasGameFlag(gmShotRunning)) << "the shot was judged";
+    ASSERT_FALSE(frame.GetGameFlow().IsPlayer1Current()) << "the miss passed the turn";
+}
 
 TEST_F(CFramePlannedShotTest, InStraightPoolTheNextTurnsPlanIsTheCallShownByThePocketArrow)
 {
@@ -51,51 +76,31 @@ TEST_F(CFramePlannedShotTest, InStraightPoolTheNextTurnsPlanIsTheCallShownByTheP
         g_Settings.m_nGameType = GAME_14_1;
         g_Settings.m_nPlayerLevel2 = 0;
         g_Settings.m_nRecommendedShot = c.nRecommended;
-        CCursor cursor;
         // The first player strikes softly along the table and misses: the turn passes.
-        const SFrameStep steps[] = {
-            {"the cursor brought into the view", nullptr, cursor.MoveBy(0, 0), nullptr},
-            {"Enter strikes", nullptr, "key press Return",
-             [](CMainFrame&) { EXPECT_TRUE(HasGameFlag(gmShotRunning)) << "the shot runs"; }},
-        };
-        RunFrameSteps(
-            m_app.Folder().Path(), steps,
-            [&c](CMainFrame& f)
-            {
-                LayTable(f, PLANNED_BALLS, true, modeAim);
-                CGameFlow& flow = f.GetGameFlow();
-                flow.GetReferee()->SetFlags(REF_BREAK_MADE);
-                flow.Player2().SetLevel(c.nLevel2);
-            },
-            [&c](CMainFrame& f)
-            {
-                for (int i = 0; i < 3000 && HasGameFlag(gmShotRunning); ++i)
-                {
-                    AdvanceTestClock(LIVE_FRAME_MS);
-                    ASSERT_TRUE(f.OnFrame());
-                }
-                ASSERT_FALSE(HasGameFlag(gmShotRunning)) << "the shot was judged";
-                CGameFlow& flow = f.GetGameFlow();
-                ASSERT_FALSE(flow.IsPlayer1Current()) << "the miss passed the turn";
-                const CShotInfo plan = flow.ShotRecord();
-                ASSERT_TRUE(plan.HoldsShot()) << "the next turn's plan is the game's shot record";
-                EXPECT_EQ(plan.GetCalledValue(), g_CallRecord.nBall) << "the planned ball is called";
-                EXPECT_EQ(plan.m_nPocket, g_CallRecord.nPocket) << "into the planned pocket";
-                EXPECT_TRUE(g_pCallShotState != nullptr && g_pCallShotState->IsDone()) << "the call is made";
-                ASSERT_NE(nullptr, f.GetPocketArrow());
-                EXPECT_TRUE(f.GetPocketArrow()->IsEnabled()) << "the arrow over the pocket";
-                if (c.nLevel2 == 0)
-                {
-                    // The person's cue flies along the shot the planner recommends.
-                    float fRecommended = 0.0f;
-                    ASSERT_TRUE(flow.PlanAim(0, fRecommended));
-                    EXPECT_NEAR(NormalizeYaw(fRecommended), flow.Cue().fAim, 1e-3f);
-                }
-                else
-                {
-                    EXPECT_TRUE(HasGameFlag(gmRobotStroke)) << "the computer's turn runs";
-                }
-            });
+        RunFrameSteps(m_app.Folder().Path(), SoftStrokeAlongTheTable(), AfterTheBreak(PLANNED_BALLS, 2, c.nLevel2),
+                      [&c](CMainFrame& f)
+                      {
+                          ASSERT_NO_FATAL_FAILURE(PlayOnUntilTheMissPassesTheTurn(f));
+                          CGameFlow& flow = f.GetGameFlow();
+                          const CShotInfo plan = flow.ShotRecord();
+                          ASSERT_TRUE(plan.HoldsShot()) << "the next turn's plan is the game's shot record";
+                          EXPECT_EQ(plan.GetCalledValue(), g_CallRecord.nBall) << "the planned ball is called";
+                          EXPECT_EQ(plan.m_nPocket, g_CallRecord.nPocket) << "into the planned pocket";
+                          EXPECT_TRUE(g_pCallShotState != nullptr && g_pCallShotState->IsDone()) << "the call is made";
+                          ASSERT_NE(nullptr, f.GetPocketArrow());
+                          EXPECT_TRUE(f.GetPocketArrow()->IsEnabled()) << "the arrow over the pocket";
+                          if (c.nLevel2 == 0)
+                          {
+                              // The person's cue flies along the shot the planner recommends.
+                              float fRecommended = 0.0f;
+                              ASSERT_TRUE(flow.PlanAim(0, fRecommended));
+                              EXPECT_NEAR(NormalizeYaw(fRecommended), flow.Cue().fAim, 1e-3f);
+                          }
+                          else
+                          {
+                              EXPECT_TRUE(HasGameFlag(gmRobotStroke)) << "the computer's turn runs";
+                          }
+                      });
     }
 }
 
@@ -113,57 +118,50 @@ TEST_F(CFramePlannedShotTest, AfterTheComputersShotThePersonsCameraComesAsTheVie
         SCOPED_TRACE(nViewType);
         g_Settings.m_nGameType = GAME_9BALL;
         g_Settings.m_nViewType = nViewType;
-        RunFrameSteps(
-            m_app.Folder().Path(), std::span<const SFrameStep>(),
-            [](CMainFrame& f)
-            {
-                LayTable(f, SAFE_BALLS, true, modeAim);
-                CGameFlow& flow = f.GetGameFlow();
-                flow.GetReferee()->SetFlags(REF_BREAK_MADE);
-                flow.Player1().SetLevel(9);
-                flow.StartTurnFlight();
-            },
-            [nViewType](CMainFrame& f)
-            {
-                // The computer's turn plays until its shot has passed the turn to the person.
-                CGameFlow& flow = f.GetGameFlow();
-                CViewRecord shotEnd;
-                bool bShot = false;
-                for (int i = 0; i < 20000 && (flow.IsPlayer1Current() || !bShot); ++i)
-                {
-                    shotEnd = flow.GetCurrentView();
-                    AdvanceTestClock(LIVE_FRAME_MS);
-                    ASSERT_TRUE(f.OnFrame());
-                    bShot = bShot || HasGameFlag(gmShotRunning);
-                }
-                ASSERT_FALSE(flow.IsPlayer1Current()) << "the computer's shot passed the turn";
-                ASSERT_FALSE(HasGameFlag(gmShotRunning));
-                CVector3 vBall;
-                ASSERT_TRUE(flow.GetBallScenePosition(0, vBall));
-                ASSERT_GT((vBall - shotEnd.m_vViewPoint).Length(), 10.0f) << "the shot left the camera elsewhere";
+        RunFrameSteps(m_app.Folder().Path(), std::span<const SFrameStep>(), AfterTheBreak(SAFE_BALLS, 1, 9),
+                      [nViewType](CMainFrame& f)
+                      {
+                          // The computer's turn plays until its shot has passed the turn to the person.
+                          CGameFlow& flow = f.GetGameFlow();
+                          CViewRecord shotEnd;
+                          bool bShot = false;
+                          for (int i = 0; i < 20000 && (flow.IsPlayer1Current() || !bShot); ++i)
+                          {
+                              shotEnd = flow.GetCurrentView();
+                              AdvanceTestClock(LIVE_FRAME_MS);
+                              ASSERT_TRUE(f.OnFrame());
+                              bShot = bShot || HasGameFlag(gmShotRunning);
+                          }
+                          ASSERT_FALSE(flow.IsPlayer1Current()) << "the computer's shot passed the turn";
+                          ASSERT_FALSE(HasGameFlag(gmShotRunning));
+                          CVector3 vBall;
+                          ASSERT_TRUE(flow.GetBallScenePosition(0, vBall));
+                          ASSERT_GT((vBall - shotEnd.m_vViewPoint).Length(), 10.0f)
+                              << "the shot left the camera elsewhere";
 
-                float fLastToBall = (vBall - shotEnd.m_vViewPoint).Length();
-                int nFrames = 0;
-                for (; nFrames < 2000 && GetModeField() != modeAim && !HasFailure(); ++nFrames)
-                {
-                    AdvanceTestClock(LIVE_FRAME_MS);
-                    ASSERT_TRUE(f.OnFrame());
-                    const CViewRecord view = flow.GetCurrentView();
-                    EXPECT_NEAR((view.m_vCamera - shotEnd.m_vCamera).Length(), 0.0f, 1e-3f) << nFrames;
-                    const float fToBall = (vBall - view.m_vViewPoint).Length();
-                    if (nViewType == 2 && GetModeField() != modeAim)
-                        EXPECT_NEAR((view.m_vViewPoint - shotEnd.m_vViewPoint).Length(), 0.0f, 1e-3f) << nFrames;
-                    else
-                        EXPECT_LE(fToBall, fLastToBall + 1e-3f) << "towards the cue ball, frame " << nFrames;
-                    fLastToBall = fToBall;
-                }
-                EXPECT_GT(nFrames, 10) << "a flight";
-                ASSERT_EQ(modeAim, GetModeField()) << "the person aims";
-                const CViewRecord aim = flow.GetCurrentView();
-                EXPECT_NEAR((aim.m_vCamera - shotEnd.m_vCamera).Length(), 0.0f, 1e-3f);
-                EXPECT_NEAR((aim.m_vViewPoint - vBall).Length(), 0.0f, 1e-3f) << "behind the cue ball";
-                EXPECT_NEAR(shotEnd.m_vCamera.x, flow.Cue().fAim, 1e-3f) << "the cue along the camera's look";
-            });
+                          float fLastToBall = (vBall - shotEnd.m_vViewPoint).Length();
+                          int nFrames = 0;
+                          for (; nFrames < 2000 && GetModeField() != modeAim && !HasFailure(); ++nFrames)
+                          {
+                              AdvanceTestClock(LIVE_FRAME_MS);
+                              ASSERT_TRUE(f.OnFrame());
+                              const CViewRecord view = flow.GetCurrentView();
+                              EXPECT_NEAR((view.m_vCamera - shotEnd.m_vCamera).Length(), 0.0f, 1e-3f) << nFrames;
+                              const float fToBall = (vBall - view.m_vViewPoint).Length();
+                              if (nViewType == 2 && GetModeField() != modeAim)
+                                  EXPECT_NEAR((view.m_vViewPoint - shotEnd.m_vViewPoint).Length(), 0.0f, 1e-3f)
+                                      << nFrames;
+                              else
+                                  EXPECT_LE(fToBall, fLastToBall + 1e-3f) << "towards the cue ball, frame " << nFrames;
+                              fLastToBall = fToBall;
+                          }
+                          EXPECT_GT(nFrames, 10) << "a flight";
+                          ASSERT_EQ(modeAim, GetModeField()) << "the person aims";
+                          const CViewRecord aim = flow.GetCurrentView();
+                          EXPECT_NEAR((aim.m_vCamera - shotEnd.m_vCamera).Length(), 0.0f, 1e-3f);
+                          EXPECT_NEAR((aim.m_vViewPoint - vBall).Length(), 0.0f, 1e-3f) << "behind the cue ball";
+                          EXPECT_NEAR(shotEnd.m_vCamera.x, flow.Cue().fAim, 1e-3f) << "the cue along the camera's look";
+                      });
     }
 }
 /// The person's cue ball in the middle of the table's foot half, with nothing on its line along
@@ -252,46 +250,37 @@ void ExpectOnlyTheCalledBallScores(int nGameType, const SComputersShot& played, 
     EXPECT_NE(0, swapped.wOnTable & (1u << swapped.nDropped)) << "put back";
 }
 
-TEST_F(CFramePlannedShotTest, InStraightPoolTheComputersShotScoresOnlyWithTheBallItPlannedInThePocketItPlanned)
+/// The computer's turn after the break in the game given, come to it from the person's by the
+/// steps and handOver, played on its plan twice: as planned, and with the planned ball's number
+/// swapped. Only the called ball scores.
+void ExpectOnlyTheCalledBallScoresOfTheComputersTurn(const std::filesystem::path& folder, int nGameType,
+                                                     std::span<const SFrameStep> steps,
+                                                     const std::function<void(CMainFrame&)>& handOver)
 {
-    // The person misses; the computer's plan for its turn is its call, and binds it.
-    g_Settings.m_nGameType = GAME_14_1;
+    g_Settings.m_nGameType = nGameType;
     g_Settings.m_nRecommendedShot = 0;
     std::vector<SComputersShot> shots;
     for (const bool bSwapped : {false, true})
     {
         SCOPED_TRACE(bSwapped ? "the planned ball's number swapped" : "as planned");
-        CCursor cursor;
-        const SFrameStep steps[] = {
-            {"the cursor brought into the view", nullptr, cursor.MoveBy(0, 0), nullptr},
-            {"Enter strikes", nullptr, "key press Return",
-             [](CMainFrame&) { EXPECT_TRUE(HasGameFlag(gmShotRunning)) << "the shot runs"; }},
-        };
         SComputersShot shot;
-        RunFrameSteps(
-            m_app.Folder().Path(), steps,
-            [](CMainFrame& f)
-            {
-                LayTable(f, CALLED_BALLS, true, modeAim);
-                CGameFlow& flow = f.GetGameFlow();
-                flow.GetReferee()->SetFlags(REF_BREAK_MADE);
-                flow.Player2().SetLevel(9);
-            },
-            [bSwapped, &shot](CMainFrame& f)
-            {
-                CGameFlow& flow = f.GetGameFlow();
-                for (int i = 0; i < 3000 && HasGameFlag(gmShotRunning); ++i)
-                {
-                    AdvanceTestClock(LIVE_FRAME_MS);
-                    ASSERT_TRUE(f.OnFrame());
-                }
-                ASSERT_FALSE(flow.IsPlayer1Current()) << "the miss passed the turn";
-                PlayComputersCalledShot(f, bSwapped, shot);
-            });
+        RunFrameSteps(folder, steps, AfterTheBreak(CALLED_BALLS, 2, 9),
+                      [&handOver, bSwapped, &shot](CMainFrame& f)
+                      {
+                          ASSERT_NO_FATAL_FAILURE(handOver(f));
+                          PlayComputersCalledShot(f, bSwapped, shot);
+                      });
         shots.push_back(shot);
     }
     ASSERT_EQ(2u, shots.size());
-    ExpectOnlyTheCalledBallScores(GAME_14_1, shots[0], shots[1]);
+    ExpectOnlyTheCalledBallScores(nGameType, shots[0], shots[1]);
+}
+
+TEST_F(CFramePlannedShotTest, InStraightPoolTheComputersShotScoresOnlyWithTheBallItPlannedInThePocketItPlanned)
+{
+    // The person misses; the computer's plan for its turn is its call, and binds it.
+    ExpectOnlyTheCalledBallScoresOfTheComputersTurn(m_app.Folder().Path(), GAME_14_1, SoftStrokeAlongTheTable(),
+                                                    &PlayOnUntilTheMissPassesTheTurn);
 }
 
 TEST_F(CFramePlannedShotTest, ATurnPassedToTheComputerInTheGamesOfCalledShotsIsPlayedOnItsCall)
@@ -301,34 +290,13 @@ TEST_F(CFramePlannedShotTest, ATurnPassedToTheComputerInTheGamesOfCalledShotsIsP
     for (const int nGameType : {GAME_14_1, GAME_PYRAMID})
     {
         SCOPED_TRACE(nGameType);
-        g_Settings.m_nGameType = nGameType;
-        g_Settings.m_nRecommendedShot = 0;
-        std::vector<SComputersShot> shots;
-        for (const bool bSwapped : {false, true})
-        {
-            SCOPED_TRACE(bSwapped ? "the planned ball's number swapped" : "as planned");
-            SComputersShot shot;
-            RunFrameSteps(
-                m_app.Folder().Path(), std::span<const SFrameStep>(),
-                [](CMainFrame& f)
-                {
-                    LayTable(f, CALLED_BALLS, true, modeAim);
-                    CGameFlow& flow = f.GetGameFlow();
-                    // The rack was broken: the game and its referee know it.
-                    flow.GetReferee()->SetBreakMade(TRUE);
-                    flow.GetReferee()->SetFlags(REF_BREAK_MADE);
-                    flow.Player2().SetLevel(9);
-                },
-                [bSwapped, &shot](CMainFrame& f)
-                {
-                    SendMessage(f.m_hWnd, WM_COMMAND, ID_PASS_TURN, 0);
-                    ASSERT_FALSE(f.GetGameFlow().IsPlayer1Current()) << "the turn passed";
-                    PlayComputersCalledShot(f, bSwapped, shot);
-                });
-            shots.push_back(shot);
-        }
-        ASSERT_EQ(2u, shots.size());
-        ExpectOnlyTheCalledBallScores(nGameType, shots[0], shots[1]);
+        ExpectOnlyTheCalledBallScoresOfTheComputersTurn(m_app.Folder().Path(), nGameType, {},
+                                                        [](CMainFrame& f)
+                                                        {
+                                                            SendMessage(f.m_hWnd, WM_COMMAND, ID_PASS_TURN, 0);
+                                                            ASSERT_FALSE(f.GetGameFlow().IsPlayer1Current())
+                                                                << "the turn passed";
+                                                        });
     }
 }
 } // namespace

@@ -109,16 +109,7 @@ TEST_F(CFrameTurnKeysTest, StopOrPassTurnBeforeTheComputerStrikesCancelsItsStrok
     {
         SCOPED_TRACE(c.szName);
         RunFrameSteps(
-            m_app.Folder().Path(), std::span<const SFrameStep>(),
-            [](CMainFrame& f)
-            {
-                LayTable(f, TURN_BALLS, true, modeAim);
-                CGameFlow& flow = f.GetGameFlow();
-                flow.GetReferee()->SetBreakMade(TRUE);
-                flow.GetReferee()->SetFlags(REF_BREAK_MADE);
-                flow.Player1().SetLevel(5);
-                flow.StartTurnFlight();
-            },
+            m_app.Folder().Path(), std::span<const SFrameStep>(), AfterTheBreak(TURN_BALLS, 1, 5),
             [&c](CMainFrame& f)
             {
                 CGameFlow& flow = f.GetGameFlow();

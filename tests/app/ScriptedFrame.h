@@ -11,6 +11,7 @@
 #include "foundation/Settings.h"
 #include "gameflow/BallObjects.h"
 #include "gameflow/GameFlow.h"
+#include "gameflow/GameMode.h"
 #include "platform/mfc/AfxResource.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Cursor.h"
@@ -20,6 +21,7 @@
 #include "render/TableSpace.h"
 #include "simulation/Ball.h"
 #include "simulation/BallEngine.h"
+#include "simulation/Referee.h"
 #include "ui/IntroSequence.h"
 
 #include <cmath>
@@ -73,6 +75,26 @@ inline void LayTable(CMainFrame& frame, std::span<const SPlacedBall> balls, bool
     view.Set(SCRIPTED_CAMERA_YAW, SCRIPTED_CAMERA_PITCH, SCRIPTED_CAMERA_DISTANCE, vCue.x, vCue.y, vCue.z, 0.0f, 0.0f,
              SCRIPTED_CAMERA_YAW, 5.0f, 0.0f);
     flow.ApplyViewRecord(view);
+}
+
+/// A set-up for RunFrameSteps: the balls laid as LayTable lays them, player 1 to shoot in the aim,
+/// after the break as the game and its referee know it. nComputer (1 or 2, 0 for none) is the
+/// computer at nLevel; a computer that shoots first begins its turn with the flight to its aim.
+inline std::function<void(CMainFrame&)> AfterTheBreak(std::span<const SPlacedBall> balls, int nComputer = 0,
+                                                      int nLevel = 0)
+{
+    return [balls, nComputer, nLevel](CMainFrame& frame)
+    {
+        LayTable(frame, balls, true, modeAim);
+        CGameFlow& flow = frame.GetGameFlow();
+        flow.GetReferee()->SetBreakMade(TRUE);
+        flow.GetReferee()->SetFlags(REF_BREAK_MADE);
+        if (nComputer == 0)
+            return;
+        (nComputer == 1 ? flow.Player1() : flow.Player2()).SetLevel(nLevel);
+        if (nComputer == 1)
+            flow.StartTurnFlight();
+    };
 }
 
 /// A scene point in the frame's client pixels, as the last frame drew it.
