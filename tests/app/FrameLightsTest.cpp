@@ -3,72 +3,43 @@
 // stays as it was written); an ini whose lamps are all unreadable leaves the room with the two
 // default lights; and a device that does not light the scene leaves only the scene text's pure
 // lights on.
-#include "tests/app/AppFolder.h"
-#include "tests/app/FrameScope.h"
-#include "tests/app/GameArtLibraries.h"
+#include "tests/app/WholeFrame.h"
 
 #include "app/MainFrame.h"
 #include "foundation/Settings.h"
 #include "gameflow/GameFlow.h"
 #include "platform/dx/DirectDraw.h"
 #include "platform/win32/Clock.h"
-#include "platform/win32/CrtRandom.h"
-#include "platform/win32/Desktop.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Profile.h"
 #include "render/Light.h"
 #include "render/TableSpace.h"
 #include "ui/IntroSequence.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr int WIDTH = 800, HEIGHT = 600;
 constexpr const char* SECTION = "Realistic lights";
 
 /// One test's program folder with the game's art, in which the frame can be started again.
 class FrameLightsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_adapter = CDisplayAdapter::MakeSoftware(WIDTH, HEIGHT, 32, {SIZE{WIDTH, HEIGHT}});
-        m_adapter.pfnWindowOutput = &GetWindowOutput;
-        g_Settings.SetDefaults();
-        ASSERT_TRUE(StartDisplay());
-        SetDesktopWindowRect(RECT{0, 0, WIDTH, HEIGHT});
-    }
-    void TearDown() override
-    {
-        m_pScope.reset();
-        m_pAdapterScope.reset();
-        m_art.reset();
-        g_nGameMode = 0;
-    }
-
     /// A new frame over the folder, resting past the intro; false when the game did not start.
     bool Start()
     {
-        m_pScope.reset();
-        m_pAdapterScope.reset();
-        m_art.reset();
-        m_art.emplace();
-        m_pAdapterScope = std::make_unique<CDisplayAdapterScope>(&m_adapter);
-        m_pScope = std::make_unique<CFrameScope>(true);
-        if (!m_pScope->m_bCreated || !Frame().IsGameStarted())
+        if (!m_whole.Start())
             return false;
         if (!g_IntroSequence.IsFinished())
             g_IntroSequence.Finish();
         g_nGameMode = 0;
         return true;
     }
-    CMainFrame& Frame() { return *m_pScope->m_pFrame; }
-    std::string Ini() const { return m_app.Folder().File("Vorn.ini"); }
+    CMainFrame& Frame() { return m_whole.Frame(); }
+    std::string Ini() const { return m_whole.Folder().File("Vorn.ini"); }
     std::string IniValue(const char* szKey) const
     {
         char sz[600] = {};
@@ -98,11 +69,7 @@ protected:
         camera.vLookAt = vFlame;
         camera.Place();
         EXPECT_GT(camera.vPosition.x, vFlame.x) << "the camera stands in the room";
-        CrtSrand(5);
-        EXPECT_TRUE(Frame().OnFrame());
-        std::vector<DWORD> aPixels;
-        int nWidth = 0, nHeight = 0;
-        EXPECT_TRUE(ReadWindowPixels(m_pScope->m_hWnd, aPixels, &nWidth, &nHeight));
+        const std::vector<DWORD> aPixels = m_whole.Tick();
         CVector3 s;
         ProjectToScreen(&s, &vFlame);
         long nRed = 0, nBlue = 0;
@@ -111,20 +78,15 @@ protected:
             for (int y = static_cast<int>(s.y) - 20; y < static_cast<int>(s.y) + 20; ++y)
                 for (int x = static_cast<int>(s.x) + dx; x < static_cast<int>(s.x) + dx + 40; ++x)
                 {
-                    const DWORD dw = aPixels.at(static_cast<std::size_t>(y * nWidth + x));
+                    const DWORD dw = aPixels.at(static_cast<std::size_t>(y * WHOLE_FRAME_SCREEN.cx + x));
                     nRed += static_cast<long>(dw >> 16 & 0xFF);
                     nBlue += static_cast<long>(dw & 0xFF);
                 }
         return {nRed, nBlue};
     }
 
-    const CLiveSettingsRestore m_settings;
-    const CAppFolder m_app;
-    std::optional<CGameArtLibraries> m_art; // listed anew for each start
     const CTestClockScope m_clock{5000};
-    CDisplayAdapter m_adapter;
-    std::unique_ptr<CDisplayAdapterScope> m_pAdapterScope;
-    std::unique_ptr<CFrameScope> m_pScope;
+    CWholeFrame m_whole{32, WHOLE_FRAME_SCREEN, false};
 };
 
 TEST_F(FrameLightsTest, TheLampsAreKeptInTheLightsIniWhereALampChangedByHandIsTheRoomsAtTheNextStart)
@@ -138,11 +100,10 @@ TEST_F(FrameLightsTest, TheLampsAreKeptInTheLightsIniWhereALampChangedByHandIsTh
     ASSERT_EQ(0u, strFlame.rfind("Flame, 1, 1.000000,0.549020,0.250980, -230.000000", 0)) << strFlame;
     EXPECT_NE(std::string::npos, strFlame.find(", 1;")) << "the flame keeps its flicker";
     const auto [nRedBefore, nBlueBefore] = WallRoundTheSconce();
-    std::filesystem::create_directories(VORN_TEST_OUTPUT_DIR);
-    EXPECT_TRUE(SaveWindowPng(m_pScope->m_hWnd, std::string(VORN_TEST_OUTPUT_DIR) + "/SconceAsTheSceneHasIt.png"));
+    EXPECT_TRUE(m_whole.SavePng("SconceAsTheSceneHasIt.png"));
 
     // By hand, the sconce's flame turns blue.
-    m_pScope.reset();
+    m_whole.Close();
     const std::string strBlue = "Flame, 1, 0.200000,0.300000,1.000000" + strFlame.substr(strFlame.find(", -230"));
     ASSERT_TRUE(WritePrivateProfileString(SECTION, "Source04", strBlue.c_str(), Ini().c_str()));
     ASSERT_TRUE(Start());
@@ -151,7 +112,7 @@ TEST_F(FrameLightsTest, TheLampsAreKeptInTheLightsIniWhereALampChangedByHandIsTh
     EXPECT_EQ(0xFF334DFFu, pFlame->GetColorRGB());
     EXPECT_EQ(1, pFlame->m_nExtra) << "and flickers as before";
     const auto [nRedAfter, nBlueAfter] = WallRoundTheSconce();
-    EXPECT_TRUE(SaveWindowPng(m_pScope->m_hWnd, std::string(VORN_TEST_OUTPUT_DIR) + "/SconceChangedInTheIni.png"));
+    EXPECT_TRUE(m_whole.SavePng("SconceChangedInTheIni.png"));
     EXPECT_LT(nRedAfter, nRedBefore) << "less red light on the wall";
     EXPECT_GT(nBlueAfter, nBlueBefore) << "more blue light on the wall";
     EXPECT_EQ(strBlue, IniValue("Source04")) << "what was written by hand stays";
@@ -184,7 +145,7 @@ TEST_F(FrameLightsTest, AnIniWhoseLampsAreAllUnreadableLeavesTheTwoDefaultLights
 
 TEST_F(FrameLightsTest, ADeviceThatDoesNotLightTheSceneLeavesOnlyThePureLightsOn)
 {
-    for (SAdapterDriver& driver : m_adapter.aDrivers)
+    for (SAdapterDriver& driver : m_whole.Adapter().aDrivers)
         for (SAdapterDevice& device : driver.aDevices)
             device.ddHelDesc.dwFlags &= ~D3DDD_LIGHTINGCAPS;
     ASSERT_TRUE(Start());

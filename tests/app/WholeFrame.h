@@ -19,17 +19,19 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 /// The screen the frames of FrameWholeTest are drawn on.
 inline constexpr SIZE WHOLE_FRAME_SCREEN{800, 600};
 
-/// A started frame of the game's art on a screen of the size at nBits, an eight-ball game.
+/// A frame of the game's art on a screen of the size at nBits, an eight-ball game, started at once
+/// or, with bStart false, once the test has prepared the folder or the display adapter.
 class CWholeFrame
 {
 public:
-    explicit CWholeFrame(DWORD dwBits, SIZE screen = WHOLE_FRAME_SCREEN)
+    explicit CWholeFrame(DWORD dwBits, SIZE screen = WHOLE_FRAME_SCREEN, bool bStart = true)
         : m_screen(screen), m_adapter(CDisplayAdapter::MakeSoftware(screen.cx, screen.cy, dwBits, {screen}))
     {
         // The sprites' pictures lie in the data folder.
@@ -37,20 +39,40 @@ public:
             std::filesystem::copy_file(std::string(VORN_GAME_DIR) + "/" + szFile, m_app.Folder().File(szFile));
         g_Settings.SetDefaults();
         g_Settings.m_nGameType = 8;
-        EXPECT_TRUE(StartDisplay());
-        SetDesktopWindowRect(RECT{0, 0, screen.cx, screen.cy});
         m_adapter.pfnWindowOutput = &GetWindowOutput;
-        m_pAdapterScope = std::make_unique<CDisplayAdapterScope>(&m_adapter);
-        m_pScope = std::make_unique<CFrameScope>(true);
+        if (bStart)
+            Start();
     }
     ~CWholeFrame()
     {
-        m_pScope.reset();
-        m_pAdapterScope.reset();
+        Close();
         g_nGameMode = 0;
     }
     CWholeFrame(const CWholeFrame&) = delete;
     CWholeFrame& operator=(const CWholeFrame&) = delete;
+
+    /// A new frame over the same folder, the art listed anew, the frame before gone; whether its game started.
+    bool Start()
+    {
+        Close();
+        // The display the frame before stopped starts again, over a screen of this size.
+        EXPECT_TRUE(StartDisplay());
+        SetDesktopWindowRect(RECT{0, 0, m_screen.cx, m_screen.cy});
+        m_art.emplace();
+        m_pAdapterScope = std::make_unique<CDisplayAdapterScope>(&m_adapter);
+        m_pScope = std::make_unique<CFrameScope>(true);
+        return m_pScope->m_bCreated && Frame().IsGameStarted();
+    }
+    /// The frame goes, and the art it drew with.
+    void Close()
+    {
+        m_pScope.reset();
+        m_pAdapterScope.reset();
+        m_art.reset();
+    }
+    /// The display the next start takes.
+    CDisplayAdapter& Adapter() { return m_adapter; }
+    const CTempFolder& Folder() const { return m_app.Folder(); }
 
     /// The window over the whole screen, the game at rest, seen from the default camera.
     bool FillTheScreen()
@@ -93,7 +115,7 @@ public:
 private:
     const CLiveSettingsRestore m_settings;
     const CAppFolder m_app;
-    const CGameArtLibraries m_art;
+    std::optional<CGameArtLibraries> m_art;
     SIZE m_screen;
     CDisplayAdapter m_adapter;
     std::unique_ptr<CDisplayAdapterScope> m_pAdapterScope;
