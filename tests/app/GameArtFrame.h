@@ -2,42 +2,11 @@
 // from the program folder the build makes), an eight-ball game between two people, on a test clock.
 #pragma once
 
-#include "tests/app/AppFolder.h"
+#include "tests/app/EightBallFrame.h"
 #include "tests/app/GameArtLibraries.h"
 
-#include "foundation/GameModeWord.h"
-#include "foundation/Settings.h"
-#include "platform/mfc/AfxResource.h"
-#include "platform/win32/Clock.h"
-#include "platform/win32/Modules.h"
-#include "simulation/Referee.h"
-
-#include <gtest/gtest.h>
-#include <string>
-
-class CGameArtFrameTest : public ::testing::Test
+class CGameArtFrameTest : public CEightBallFrameTest
 {
 protected:
-    void SetUp() override
-    {
-        m_savedSettings = g_Settings;
-        g_Settings.SetDefaults();
-        g_Settings.m_nGameType = GAME_8BALL;
-        g_Settings.m_nCompetitionType = 1;
-        m_hResources = LoadLibrary((std::string(VORN_GAME_DIR) + "/VornRes.dll").c_str());
-        AfxSetResourceHandle(m_hResources);
-    }
-    void TearDown() override
-    {
-        g_nGameMode = 0;
-        g_Settings = m_savedSettings;
-        AfxSetResourceHandle(nullptr);
-        FreeLibrary(m_hResources);
-    }
-
-    CTestClockScope m_clock{1000};
-    const CAppFolder m_app;
     const CGameArtLibraries m_art;
-    HINSTANCE m_hResources = nullptr;
-    CSettings m_savedSettings;
 };

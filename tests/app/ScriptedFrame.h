@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/app/AppFolder.h"
+#include "tests/app/EightBallFrame.h"
 #include "tests/app/FrameScope.h"
 #include "tests/platform/EnvScope.h"
 
@@ -12,7 +13,6 @@
 #include "gameflow/BallObjects.h"
 #include "gameflow/GameFlow.h"
 #include "gameflow/GameMode.h"
-#include "platform/mfc/AfxResource.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/DebugLog.h"
@@ -244,28 +244,16 @@ inline void RunFrameSteps(const std::filesystem::path& folder, std::span<const S
         atEnd(mainFrame);
 }
 
-/// A test of the frame in an eight-ball game between two people, on a test clock.
-class CScriptedFrameTest : public ::testing::Test
+/// A test of the frame in an eight-ball game between two people, on a test clock, in the test
+/// libraries' scene.
+class CScriptedFrameTest : public CEightBallFrameTest
 {
 protected:
     void SetUp() override
     {
         m_app.AddArtworkLibrary();
-        m_savedSettings = g_Settings;
-        g_Settings.SetDefaults();
+        CEightBallFrameTest::SetUp();
         g_Settings.m_nFullScreen = 0; // the steps' points are measured in the frame's own window
-        g_Settings.m_nGameType = GAME_8BALL;
-        g_Settings.m_nCompetitionType = 1;
-        // The cursors come from the game's own program library, as after start-up.
-        m_hResources = LoadLibrary((std::string(VORN_GAME_DIR) + "/VornRes.dll").c_str());
-        AfxSetResourceHandle(m_hResources);
-    }
-    void TearDown() override
-    {
-        g_nGameMode = 0;
-        g_Settings = m_savedSettings;
-        AfxSetResourceHandle(nullptr);
-        FreeLibrary(m_hResources);
     }
 
     /// A check that the cursor is the program library's cursor nId.
@@ -275,11 +263,6 @@ protected:
             EXPECT_EQ(LoadCursor(hResources, MAKEINTRESOURCE(static_cast<WORD>(nId))), GetCursor()) << "cursor " << nId;
         };
     }
-
-    CTestClockScope m_clock{1000};
-    const CAppFolder m_app;
-    HINSTANCE m_hResources = nullptr;
-    CSettings m_savedSettings;
 };
 
 /// Ball n's object as the frame shows it: upright (turned back to the ball's reset orientation)
