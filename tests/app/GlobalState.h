@@ -2,8 +2,13 @@
 #pragma once
 
 #include "app/MainFrame.h"
+#include "foundation/Folders.h"
+#include "foundation/LibraryLists.h"
 #include "foundation/Settings.h"
 #include "gameflow/TableSets.h"
+#include "platform/win32/Files.h"
+#include "platform/win32/Version.h"
+#include "render/D3DEnum.h"
 #include "render/TextureManager.h"
 #include "render/TextureSet.h"
 #include "ui/GameWidgets.h"
@@ -71,12 +76,31 @@ public:
 
 /// What the program's start in this process sets beyond its window, put back when it goes: the live
 /// settings it loads, the felt's colour taken from them, the table sets and ball sets read from its
-/// program folder's libraries (a frame made afterwards would draw with the start's cloth and sets).
+/// program folder's libraries (a frame made afterwards would draw with the start's cloth and sets),
+/// the library lists it fills, the display's drivers it lists and the DirectDraw module it takes,
+/// and the program file's path and version with the folders found from them.
 class CProgramStartRestore
 {
+public:
+    CProgramStartRestore() = default;
+    ~CProgramStartRestore()
+    {
+        FreeDriverList();
+        SetProgramFileVersion(0, 0);
+        OverrideProgramFilePath("");
+        FindDataFolder();
+        InitIniFilePath();
+    }
+    CProgramStartRestore(const CProgramStartRestore&) = delete;
+    CProgramStartRestore& operator=(const CProgramStartRestore&) = delete;
+
 private:
     const CLiveSettingsRestore m_settings;
     const CGlobalRestore<COLORREF> m_clothColor{g_crClothColor};
     const CGlobalRestore<CTableSetList> m_tableSets{g_tableSets};
     const CGlobalRestore<CTextureSet> m_ballSets{g_textureSet};
+    const CGlobalRestore<CStringArray> m_artworkLibraries{g_astrArtworkLibraries};
+    const CGlobalRestore<CStringArray> m_ballSetLibraries{g_astrBallSetLibraries};
+    const CGlobalRestore<CDisplayAdapter*> m_ddrawModule{g_hDDrawModule};
+    const CGlobalRestore<DirectDrawCreateFn> m_ddrawCreate{g_pfnDirectDrawCreate};
 };

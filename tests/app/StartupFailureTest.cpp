@@ -6,8 +6,6 @@
 
 #include "app/VornApp.h"
 #include "foundation/ErrorBox.h"
-#include "foundation/Folders.h"
-#include "foundation/LibraryLists.h"
 #include "platform/EnvScope.h"
 #include "platform/TempFolder.h"
 #include "platform/dx/DirectDraw.h"
@@ -16,7 +14,6 @@
 #include "platform/win32/SystemParameters.h"
 #include "platform/win32/Version.h"
 #include "platform/window/Window.h"
-#include "render/D3DEnum.h"
 
 #include <filesystem>
 #include <fstream>
@@ -144,14 +141,6 @@ TEST(StartupFailureTest, EachFailureIsToldEndsWithTwoAndLeavesNothingRunning)
         }
         SetErrorBoxHandler(nullptr);
         SetMessageBoxHandler(nullptr);
-        FreeDriverList();
-        g_hDDrawModule = nullptr;
-        g_pfnDirectDrawCreate = nullptr;
-        g_astrArtworkLibraries.RemoveAll();
-        g_astrBallSetLibraries.RemoveAll();
-        OverrideProgramFilePath("");
-        FindDataFolder();
-        InitIniFilePath();
         StopDisplay();
     }
 }
