@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "foundation/Folders.h"
 #include "media/DirectInputDevices.h"
+#include "platform/win32/DebugLog.h"
 #include "platform/win32/Shell.h"
 #include "render/CursorManager.h"
 #include "render/Environment3D.h"
@@ -105,9 +106,12 @@ void CMainFrame::HandleLinks() { PassLinks(true); }
 
 void CMainFrame::HandleMenuScreenMouse()
 {
+    const bool bBegins = !m_bCursorMode;
     m_bCursorMode = true;
     const SCursorState free{false, true};
     ConfineCursor(&free);
+    if (bBegins)
+        OutputDebugString("Widgets: Tab held, the cursor works the panels\n");
     // The panels take the mouse first; the links lie under them.
     RouteMouse(false);
     PassLinks(false);
@@ -128,6 +132,7 @@ void CMainFrame::HideHoverWidgets()
         CWidget::ClearMenuOpen();
     }
     ClipCursorToView();
+    OutputDebugString("Widgets: Tab let go, the mouse aims again\n");
 }
 
 void CMainFrame::PassLinks(bool bHandWithoutTarget)

@@ -1,9 +1,11 @@
 #include "ui/ControlBar.h"
 
 #include "platform/win32/Clock.h"
+#include "platform/win32/DebugLog.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -182,7 +184,17 @@ void CListWidget::OnMouseMove(LONG x, LONG y)
         }
         --m_nMoveCounter;
     }
-    m_nHoveredElement = ElementAt(rx, ry);
+    // The log names each element the cursor comes onto, once the bar has taken it as hovered.
+    if (const int nElement = ElementAt(rx, ry); nElement != m_nHoveredElement)
+    {
+        m_nHoveredElement = nElement;
+        if (nElement >= 0)
+        {
+            char szLine[64];
+            std::snprintf(szLine, sizeof szLine, "Widgets: bar element %d under the cursor\n", nElement);
+            OutputDebugString(szLine);
+        }
+    }
     HoverHotSpots(rx, ry);
 }
 

@@ -54,6 +54,8 @@ void CTextMessages::Update(DWORD dwNow, const RECT& rcArea, DWORD dwDismiss)
     const bool bDismissed = head.m_dwDismissable != 0 && dwDismiss != 0;
     if (!bDismissed && (bJustStarted || dwNow - m_dwStartTime < head.m_dwDuration))
         return;
+    if (bDismissed)
+        OutputDebugString("Text: dismissed\n");
     m_queue.pop_front();
     if (m_queue.empty())
     {

@@ -26,9 +26,10 @@ using CFrameFolder = CTempFolder;
 /// The game at rest after its intro (which the settings keep short); a person's first turn has
 /// the cue ball in hand.
 const std::string AT_REST = "seen Game: at rest, it can be saved or loaded\n";
+/// A click at the middle of the view.
+const std::string CLICK = "after 0 mouse down left 400 300\nafter 0 mouse up left 400 300\n";
 /// The ball in hand set down where it lies: the game comes to rest again in the aim.
-const std::string BALL_SET_DOWN =
-    AT_REST + "frame +5 mouse down left 400 300\nframe +2 mouse up left 400 300\n" + AT_REST;
+const std::string BALL_SET_DOWN = AT_REST + CLICK + AT_REST;
 
 /// Runs the program with the settings given ("key=value" of the "Settings" section) and the
 /// script, which ends by closing the window; the debug log, after the test checked the status.
@@ -102,13 +103,14 @@ TEST(GameProgramPanelsTest, SpaceShowsThePausedPictureAndTheKeysOverTheTableAndA
     const CFrameFolder frames;
     const std::string strPlaying = frames.File("ProgramPlaying.png"), strPaused = frames.File("ProgramPaused.png");
     const std::string strPlaysOn = frames.File("ProgramPlaysOn.png");
-    // The paused picture's middle: 812 by 570, the picture centred. Each frame is taken once the
-    // game has shown or hidden the pause panel.
-    const std::string strScript = BALL_SET_DOWN + "frame +5 png " + strPlaying + "\nframe +1 key press Space\n" +
+    // The paused picture's middle: 812 by 570, the picture centred. Each frame is the first drawn
+    // after the game has come to rest, shown or hidden the pause panel; the click comes once the
+    // pause has given the cursor to the panels.
+    const std::string strScript = BALL_SET_DOWN + "frame +1 png " + strPlaying + "\nafter 0 key press Space\n" +
                                   "seen Panels: the pause panel shown\nframe +1 png " + strPaused +
-                                  "\nframe +1 mouse move 406 285\n" +
-                                  "frame +5 mouse down left 406 285\nframe +3 mouse up left 406 285\n" +
-                                  "seen Panels: the pause panel hidden\nframe +1 png " + strPlaysOn + "\n";
+                                  "\nafter 0 mouse move 406 285\nafter 0 mouse down left 406 285\n" +
+                                  "after 0 mouse up left 406 285\nseen Panels: the pause panel hidden\nframe +1 png " +
+                                  strPlaysOn + "\n";
     const std::string strLog = RunGame({}, strScript);
     EXPECT_NE(strLog.find("Widgets: panel command 60, 0"), std::string::npos) << strLog;
 
@@ -143,11 +145,10 @@ TEST(GameProgramPanelsTest, TheOverheadViewsPanelStaysWhileAPersonAimsAndSaysPau
     // The ball in hand set down, the person aims at once: no flight comes between. Up is held to
     // the end of the swing, and the rolling shot's frame is taken once the game has struck it.
     const std::string strOpened = "seen Panels: the pause panel shown\n";
-    const std::string strScript =
-        AT_REST + "frame +5 mouse down left 400 300\nframe +2 mouse up left 400 300\n" + strOpened + "frame +5 png " +
-        strAiming + "\nframe +1 key down Up\nseen Aim: power step 5\nafter 0 key up Up\nframe +3 key press Return\n" +
-        "seen strikes at\nframe +1 png " + strRolling + "\nseen judged\n" + strOpened + "frame +5 png " + strNext +
-        "\n";
+    const std::string strScript = AT_REST + CLICK + strOpened + "frame +1 png " + strAiming +
+                                  "\nafter 0 key down Up\nseen Aim: power step 5\nafter 0 key up Up\n" +
+                                  "after 0 key press Return\nseen strikes at\nframe +1 png " + strRolling +
+                                  "\nseen judged\n" + strOpened + "frame +1 png " + strNext + "\n";
     const std::string strLog = RunGame({{"OverHead View", "1"}}, strScript);
     EXPECT_NE(strLog.find("Game: Player 1 strikes at "), std::string::npos) << strLog;
 
@@ -177,7 +178,7 @@ TEST(GameProgramPanelsTest, ThePowerBarFillsAsTheCueIsDrawnBack)
     // Each press of an arrow moves the cue by half a scene unit; Up draws it back from its least,
     // one ball radius, and the scene's cue strokes 25 radii, so 12 presses bring it about halfway
     // and 30 of Down let it forward from anywhere to its least. The game reads each press before
-    // the next is made, and a frame is taken once two have been shown after the last.
+    // the next is made, and a frame is taken once the game has drawn one after the last.
     std::string strScript = BALL_SET_DOWN;
     const auto press = [&strScript](int nTimes, const char* szKey, const char* szRead)
     {
@@ -185,10 +186,10 @@ TEST(GameProgramPanelsTest, ThePowerBarFillsAsTheCueIsDrawnBack)
             strScript += std::string("after 0 key press ") + szKey + "\nseen Input: key " + szRead + " pressed\n";
     };
     press(30, "Down", "0xD0");
-    strScript += "frame +2 png " + strEmpty + "\n";
+    strScript += "frame +1 png " + strEmpty + "\n";
     press(12, "Up", "0xC8");
-    strScript += "frame +2 png " + strHalf + "\nafter 0 key down Up\nseen Aim: power step 5\nafter 0 key up Up\n" +
-                 "frame +2 png " + strFull + "\n";
+    strScript += "frame +1 png " + strHalf + "\nafter 0 key down Up\nseen Aim: power step 5\nafter 0 key up Up\n" +
+                 "frame +1 png " + strFull + "\n";
     RunGame({}, strScript);
 
     const SPicture fill = LoadPanelPicture(BarItem(BAR_POWER));
@@ -206,9 +207,9 @@ TEST(GameProgramPanelsTest, TheEnglishMarkerFollowsTheCueTipSetInTheEnglishMode)
     const std::string strBefore = frames.File("ProgramEnglishCentre.png");
     const std::string strAfter = frames.File("ProgramEnglishSet.png");
     // The mouse moves once the english mode has begun, and the frame is taken once the aim is back.
-    const std::string strScript = BALL_SET_DOWN + "frame +5 png " + strBefore +
-                                  "\nframe +1 key press E\nseen Mode: english\nframe +5 mouse move 500 300\n"
-                                  "frame +3 mouse move 600 300\nframe +3 key press E\nseen Mode: aim\nframe +2 png " +
+    const std::string strScript = BALL_SET_DOWN + "frame +1 png " + strBefore +
+                                  "\nafter 0 key press E\nseen Mode: english\nframe +5 mouse move 500 300\n"
+                                  "frame +3 mouse move 600 300\nframe +3 key press E\nseen Mode: aim\nframe +1 png " +
                                   strAfter + "\n";
     RunGame({}, strScript);
 
@@ -228,7 +229,7 @@ TEST(GameProgramPanelsTest, AComputerOfLevelSevenShowsTheSharkPlate)
     const CFrameFolder frames;
     const std::string strPng = frames.File("ProgramSkillPlate7.png");
     const std::string strLog = RunGame({{"Competition Type", "1"}, {"Player level 2", "1"}, {"AI Default Level", "7"}},
-                                       AT_REST + "frame +5 png " + strPng + "\n");
+                                       AT_REST + "frame +1 png " + strPng + "\n");
     EXPECT_NE(strLog.find("against Shark"), std::string::npos) << strLog;
 
     const CShownFrame frame = LoadFrame(strPng);
@@ -254,12 +255,18 @@ TEST(GameProgramPanelsTest, HoldingTabTheMenuButtonLightsUnderTheCursorAndAClick
     const LONG bx = (812 - BAR_PICTURE_SIZE.cx) / 2, by = 570 - BAR_PICTURE_SIZE.cy;
     const std::string strOnButton = std::to_string(bx + button.left + 60) + " " + std::to_string(by + button.top + 15);
     const std::string strOnRow = std::to_string(bx + newGame.left + 60) + " " + std::to_string(by + newGame.top + 15);
-    // The row is pointed at once the click has opened the menu.
-    const std::string strScript =
-        BALL_SET_DOWN + "frame +5 key down Tab\nframe +5 mouse move " + strOnButton + "\nframe +8 png " + strHovered +
-        "\nframe +1 mouse down left " + strOnButton + "\nframe +5 mouse up left " + strOnButton +
-        "\nseen Widgets: panel command 34, 0\nframe +1 mouse move " + strOnRow + "\nframe +8 png " + strOpened +
-        "\nframe +1 key up Tab\nframe +8 png " + strLetGo + "\n";
+    // The cursor goes to the button once Tab has given it to the panels, and to the row once the
+    // click has opened the menu; each frame is the first drawn after the bar took the cursor, or
+    // after the game took the mouse back from the panels.
+    const auto hovered = [](int nElement)
+    { return "seen Widgets: bar element " + std::to_string(nElement) + " under the cursor\nframe +1 png "; };
+    const std::string strScript = BALL_SET_DOWN +
+                                  "after 0 key down Tab\nseen Widgets: Tab held, the cursor works the panels\n" +
+                                  "after 0 mouse move " + strOnButton + "\n" + hovered(BAR_ELEMENT_MENU_BUTTON) +
+                                  strHovered + "\nafter 0 mouse down left " + strOnButton + "\nafter 0 mouse up left " +
+                                  strOnButton + "\nseen Widgets: panel command 34, 0\nafter 0 mouse move " + strOnRow +
+                                  "\n" + hovered(BAR_ELEMENT_FIRST_ROW + 1) + strOpened + "\nafter 0 key up Tab\n" +
+                                  "seen Widgets: Tab let go, the mouse aims again\nframe +1 png " + strLetGo + "\n";
     const std::string strLog = RunGame({}, strScript);
     EXPECT_NE(strLog.find("Widgets: panel command 34, 0"), std::string::npos) << "the menu opened\n" << strLog;
     EXPECT_EQ(strLog.find("strikes at"), std::string::npos) << "no stroke\n" << strLog;
@@ -334,10 +341,10 @@ TEST(GameProgramPanelsTest, TheFirstAimSaysToUseTheMouseUntilAClickAndAMatchWish
     const std::string strInHand = frames.File("ProgramBallInHandNoHint.png");
     const std::string strHint = frames.File("ProgramUseMouseHint.png");
     const std::string strClicked = frames.File("ProgramHintDismissed.png");
-    RunGame({}, AT_REST + "frame +5 png " + strInHand +
-                    "\nframe +1 mouse down left 400 300\nframe +2 mouse up left 400 300\n" + AT_REST + "frame +5 png " +
-                    strHint + "\nframe +1 mouse down left 400 300\nframe +2 mouse up left 400 300\nframe +5 png " +
-                    strClicked + "\n");
+    // Each frame is the first drawn once the game has come to rest with the ball in hand, shown the
+    // hint or let the click take it away.
+    RunGame({}, AT_REST + "frame +1 png " + strInHand + "\n" + CLICK + "seen Text: Aim with the mouse\nframe +1 png " +
+                    strHint + "\n" + CLICK + "seen Text: dismissed\nframe +1 png " + strClicked + "\n");
     EXPECT_LT(MessageInk(LoadFrame(strInHand)).nPixels, MESSAGE_LEAST_PIXELS) << "no aiming hint over the ball in hand";
     const SMessageInk hint = MessageInk(LoadFrame(strHint));
     EXPECT_GT(hint.nPixels, MESSAGE_LEAST_PIXELS);
@@ -346,7 +353,7 @@ TEST(GameProgramPanelsTest, TheFirstAimSaysToUseTheMouseUntilAClickAndAMatchWish
 
     const std::string strMatch = frames.File("ProgramGoodLuck.png");
     // The greeting stands for a few seconds of the clock: the frame is taken as soon as it is up.
-    RunGame({{"Competition Type", "1"}}, "seen Text: Good luck\nframe +2 png " + strMatch + "\n");
+    RunGame({{"Competition Type", "1"}}, "seen Text: Good luck\nframe +1 png " + strMatch + "\n");
     const SMessageInk greeting = MessageInk(LoadFrame(strMatch));
     EXPECT_GT(greeting.nPixels, MESSAGE_LEAST_PIXELS) << "\"Good luck, Player 1!\"";
     EXPECT_LT(greeting.nWidth, hint.nWidth - 60) << "shorter than the hint that follows it";
@@ -361,9 +368,12 @@ std::pair<LONG, LONG> PlacementBannerWidths(const std::string& strPoint, const s
     const CFrameFolder frames;
     const std::string strAsking = frames.File("ProgramPlace" + strName + "Asking.png");
     const std::string strTaken = frames.File("ProgramPlace" + strName + "Taken.png");
-    RunGame({}, BALL_SET_DOWN + "frame +5 key press M\nframe +5 mouse move " + strPoint + "\nframe +5 png " +
-                    strAsking + "\nframe +1 mouse down left " + strPoint + "\nframe +2 mouse up left " + strPoint +
-                    "\nframe +5 png " + strTaken + "\n");
+    // Each frame is the first drawn once M has begun the placement, or the click has taken a ball
+    // up; the cursor is brought to the ball after the first, once the placement has put it where
+    // it begins.
+    RunGame({}, BALL_SET_DOWN + "after 0 key press M\nseen Mode: place ball\nframe +1 png " + strAsking +
+                    "\nafter 0 mouse move " + strPoint + "\nafter 0 mouse down left " + strPoint +
+                    "\nafter 0 mouse up left " + strPoint + "\nseen lifted\nframe +1 png " + strTaken + "\n");
     return {BannerWidth(LoadFrame(strAsking)), BannerWidth(LoadFrame(strTaken))};
 }
 } // namespace
