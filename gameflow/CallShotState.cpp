@@ -1,10 +1,12 @@
 #include "gameflow/CallShotState.h"
 
 #include "gameflow/GameMode.h"
+#include "platform/win32/DebugLog.h"
 #include "simulation/CallRecord.h"
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 CCallShotState* g_pCallShotState = nullptr;
 
@@ -144,6 +146,7 @@ void CCallShotState::ClickPocket(int nPocket)
         return;
     }
     g_CallRecord.nPocket = nPocket;
+    OutputDebugString(("Call: a click calls pocket " + std::to_string(nPocket) + "\n").c_str());
     if (g_CallRecord.nBall >= 0)
         NoteCompletion();
 }
@@ -161,6 +164,7 @@ void CCallShotState::ClickBall(int nBall)
     g_CallRecord.nBall = nBall;
     m_host.ResetBallOrientation(nBall);
     m_host.TintBall(nBall, true);
+    OutputDebugString(("Call: a click calls ball " + std::to_string(nBall) + "\n").c_str());
     if (g_CallRecord.nPocket >= 0)
         NoteCompletion();
 }

@@ -73,12 +73,14 @@ std::string Png(const std::string& strName)
     return (frames / ("ProgramBarMenu" + strName + ".png")).string();
 }
 
-/// The bar's Menu button clicked, the mouse then moved off the rows.
-constexpr const char* OPEN_THE_MENU = "frame +2 mouse move 235 538\n"
-                                      "frame +4 mouse down left 235 538\n"
-                                      "frame +4 mouse up left 235 538\n"
+/// The bar's Menu button clicked once the bar has taken the cursor onto it, the mouse then moved
+/// off the rows.
+constexpr const char* OPEN_THE_MENU = "after 0 mouse move 235 538\n"
+                                      "seen Widgets: bar element 2 under the cursor\n"
+                                      "after 0 mouse down left 235 538\n"
+                                      "after 0 mouse up left 235 538\n"
                                       "seen Widgets: panel command 34,\n"
-                                      "frame +2 mouse move 600 200\n";
+                                      "after 0 mouse move 600 200\n";
 } // namespace
 
 TEST(ProgramBarMenuTest, ThePopUpMenuClosesUnderEveryDialogTheFrameOpensAndStaysClosedAfterIt)
@@ -96,7 +98,8 @@ TEST(ProgramBarMenuTest, ThePopUpMenuClosesUnderEveryDialogTheFrameOpensAndStays
         WritePrivateProfileString("Settings", szKey, szValue, strIni.c_str());
     WritePrivateProfileString("Intro", "Blink lamp", "", strIni.c_str());
     WritePrivateProfileString("Intro", "Increase time", "0", strIni.c_str());
-    // The ball in hand set down, the game paused, its frame taken with the menu closed.
+    // The ball in hand set down, the game paused, its frame taken with the menu closed. Each frame
+    // is the first drawn after the pause, the menu's opening or a dialog's end.
     std::string strScript = "boxes shown\n"
                             "seen Game: at rest, it can be saved or loaded\n"
                             "after 0 mouse down left 400 300\n"
@@ -104,8 +107,8 @@ TEST(ProgramBarMenuTest, ThePopUpMenuClosesUnderEveryDialogTheFrameOpensAndStays
                             "seen Game: at rest, it can be saved or loaded\n"
                             "after 0 key press Space\n"
                             "seen Panels: the pause panel shown\n"
-                            "frame +2 mouse move 600 200\n"
-                            "frame +10 png " +
+                            "after 0 mouse move 600 200\n"
+                            "frame +1 png " +
                             Png("Closed") + "\n";
     std::vector<std::string> aLogged;
     for (const SDialogCase& c : aCases)
@@ -113,8 +116,8 @@ TEST(ProgramBarMenuTest, ThePopUpMenuClosesUnderEveryDialogTheFrameOpensAndStays
         const std::string strEnded = "Dialog " + std::to_string(c.nTemplate) + ": ended with 2";
         std::string strOpen = c.strOpen;
         strOpen.replace(strOpen.find("PNG"), 3, Png(std::string("Under") + c.szName));
-        strScript += OPEN_THE_MENU + ("frame +8 png " + Png(std::string("Open") + c.szName) + "\n") + strOpen +
-                     "after 0 key press Escape\nseen " + strEnded + "\nframe +10 png " +
+        strScript += OPEN_THE_MENU + ("frame +1 png " + Png(std::string("Open") + c.szName) + "\n") + strOpen +
+                     "after 0 key press Escape\nseen " + strEnded + "\nframe +1 png " +
                      Png(std::string("After") + c.szName) + "\n";
         aLogged.insert(aLogged.end(), {"Widgets: panel command 34,", strEnded});
     }

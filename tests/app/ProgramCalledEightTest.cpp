@@ -31,12 +31,13 @@ TEST(ProgramCalledEightTest, TheCalledEightWinsTheRackInTheCalledPocketAndLosesI
         WritePrivateProfileString("Settings", "GameType", "33", strIni.c_str());
         WritePrivateProfileString("Settings", "Games Goal", "2", strIni.c_str());
         WritePrivateProfileString("Settings", "BallPath1", "0", strIni.c_str());
-        // Each press of Up draws the cue back one step: four of them, and Enter strikes at a
-        // little over 1 m/s. The match goes on into its next rack.
+        // Each press of Up draws the cue back one step: four of them, each made once the game has
+        // read the one before, and Enter strikes at a little over 1 m/s. The match goes on into its
+        // next rack.
         std::string strScript = "seen Game: at rest, it can be saved or loaded\n";
         for (int i = 0; i < 4; ++i)
-            strScript += "frame +3 key press Up\n";
-        strScript += "frame +3 key press Return\nseen Game: shot 1 judged\nseen wins the rack\n"
+            strScript += "after 0 key press Up\nseen Input: key 0xC8 pressed\n";
+        strScript += "after 0 key press Return\nseen Game: shot 1 judged\nseen wins the rack\n"
                      "seen to play with the ball in hand\nafter 0 close\nanswer ok\n";
         ASSERT_EQ(0, run.Run(strScript)) << run.Log();
         const std::string strLog = run.Log();

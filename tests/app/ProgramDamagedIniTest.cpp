@@ -68,7 +68,7 @@ TEST(ProgramDamagedIniTest, WhatCannotBeReadTakesItsDefaultAndTheRestIsKept)
         SCOPED_TRACE(c.szName);
         CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
         std::ofstream(run.Program() / "Vorn.ini", std::ios::binary) << c.strIni;
-        ASSERT_EQ(0, run.Run("frame 10 close\nanswer ok\n")) << run.Log();
+        ASSERT_EQ(0, run.Run("seen Game started\nafter 0 close\nanswer ok\n")) << run.Log();
         const std::string strLog = run.Log();
         EXPECT_NE(std::string::npos, strLog.find(c.szGame)) << strLog;
         EXPECT_NE(std::string::npos, strLog.find("Game started")) << strLog;
@@ -145,7 +145,7 @@ TEST(ProgramDamagedIniTest, SettingsThatCannotBeSavedAreReportedOnceAndWhatIsThe
         CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
         const std::filesystem::path ini = run.Program() / "Vorn.ini";
         c.make(ini);
-        ASSERT_EQ(0, run.Run("frame 10 close\nanswer ok\nanswer ok\n")) << run.Log();
+        ASSERT_EQ(0, run.Run("seen Game started\nafter 0 close\nanswer ok\nanswer ok\n")) << run.Log();
         const std::string strLog = run.Log();
         const std::string strText = "The settings could not be saved to " + ini.string() + ".";
         EXPECT_EQ(1, count(strLog, "Vorn: " + strText)) << "told once, in the error box\n" << strLog;

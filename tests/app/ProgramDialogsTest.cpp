@@ -35,13 +35,13 @@ constexpr POINT BAR_AT{(812 - BAR_PICTURE_SIZE.cx) / 2, 570 - BAR_PICTURE_SIZE.c
 
 std::string At(POINT pt) { return std::to_string(pt.x) + " " + std::to_string(pt.y) + "\n"; }
 
-/// A click of the control bar: the game samples the mouse once a frame, so the press comes some
-/// frames after the move and the release some frames after the press.
+/// A click of the control bar, made once the bar has taken the cursor onto the element.
 std::string BarClick(int nElement, LONG dx, LONG dy)
 {
     const RECT& rc = BAR_ELEMENTS[nElement];
     const POINT pt{BAR_AT.x + rc.left + dx, BAR_AT.y + rc.top + dy};
-    return "frame +4 mouse move " + At(pt) + "frame +10 mouse down left " + At(pt) + "frame +4 mouse up left " + At(pt);
+    return "after 0 mouse move " + At(pt) + "seen Widgets: bar element " + std::to_string(nElement) +
+           " under the cursor\nafter 0 mouse down left " + At(pt) + "after 0 mouse up left " + At(pt);
 }
 
 constexpr const char* AT_REST = "seen Game: at rest, it can be saved or loaded\n";

@@ -50,7 +50,7 @@ TEST(ProgramLastGameTest, LastGameResumesBallsPlayersRefereeModeAndOptions)
     const std::filesystem::path lastGame = run.Program() / "Saved" / "lastgame";
     const std::string strBytes = WriteLastGame(lastGame);
     AskForTheLastGame(run);
-    ASSERT_EQ(0, run.Run("frame 10 close\nanswer ok\n")) << run.Log();
+    ASSERT_EQ(0, run.Run("seen Game started\nafter 0 close\nanswer ok\n")) << run.Log();
     const std::string strLog = run.Log();
     // Nine-ball's ten balls less ball 4; the players' points; Bob's turn in aiming (0x20).
     EXPECT_NE(strLog.find("lastgame: type 9, balls on the table 0x3ef, Ann 3 against Bob 5, Bob to play, mode 0x"),
@@ -144,7 +144,7 @@ TEST(ProgramLastGameTest, DamagedTruncatedOrForeignLastGameIsReportedAndANewGame
         const std::string strBytes = c.make(WriteLastGame(lastGame));
         std::ofstream(lastGame, std::ios::binary | std::ios::trunc) << strBytes;
         AskForTheLastGame(run);
-        ASSERT_EQ(0, run.Run("answer ok\nframe 10 close\nanswer ok\n")) << run.Log();
+        ASSERT_EQ(0, run.Run("answer ok\nseen Game started\nafter 0 close\nanswer ok\n")) << run.Log();
         const std::string strLog = run.Log();
         EXPECT_NE(strLog.find("The last game could not be read."), std::string::npos) << strLog;
         EXPECT_NE(strLog.find(c.szWhy), std::string::npos) << strLog;

@@ -339,10 +339,11 @@ TEST_F(ProgramMenuTest, AShortPathChosenInTheOptionsIsTickedInTheViewMenuOfTheNe
 TEST_F(ProgramMenuTest, TheFrameRateOfTheViewMenuShowsTheCounterAtTheTopUntilChosenAgain)
 {
     const std::string strShown = Png("ProgramMenuFrameRate.png"), strGone = Png("ProgramMenuFrameRateGone.png");
-    // The counter shows once it has measured the rate of its first ten frames.
+    // The counter shows once it has measured the rate of its first ten frames: the frame is the
+    // one the log names it in. The frame without it is the first drawn after the command.
     const std::vector<SMenuRow> aRows = {
-        {"Frame rate on", EOpen::Alt, 1, 32176, 'M', 0, "frame +12 png " + strShown + "\n", {}},
-        {"Frame rate off", EOpen::Press, 1, 32176, 0, 0, "frame +3 png " + strGone + "\n", {}},
+        {"Frame rate on", EOpen::Alt, 1, 32176, 'M', 0, "seen frame rate \nframe +1 png " + strShown + "\n", {}},
+        {"Frame rate off", EOpen::Press, 1, 32176, 0, 0, "frame +1 png " + strGone + "\n", {}},
     };
     RunRows(aRows);
     EXPECT_GT(RateInkIn(strShown), 20) << strShown;

@@ -67,10 +67,10 @@ TEST(ProgramMissingResourceTest, AMissingTemplateOrStringGivesItsMessageAndAMiss
          "seen Error box: \nafter 0 close\nanswer ok\n",
          "The saved-games dialog could not be shown: its template (580) is missing from VornRes.dll.", true},
         {"the last game's string: its number stands for it", "string 21623", "[Settings]\nGameType=33\n",
-         "answer ok\nseen Game started\nframe +2 close\nanswer ok\n", "Vorn: Error 21623.\n", true},
+         "answer ok\nseen Game started\nafter 0 close\nanswer ok\n", "Vorn: Error 21623.\n", true},
         // A skinned dialog without its background picture is shown without it, and says nothing.
         {"the start screen's background picture: the screen is shown and plays without it", "_DATA 166 ", "",
-         "wait Game started\nframe +2 close\nanswer ok\n", "Dialog 168: ended with 1\n", true, true},
+         "wait Game started\nafter 0 close\nanswer ok\n", "Dialog 168: ended with 1\n", true, true},
     };
     for (const SCase& c : aCases)
     {

@@ -175,14 +175,15 @@ TEST(ProgramSavesTest, ShotCalledByClicksIsSavedAndLoadedThroughTheDialogByClick
     const std::filesystem::path saved = run.Program() / "Saved";
     WriteStraightPoolCall(saved / "lastgame");
     // The resumed call names where a click calls a ball and a pocket once its first frame is drawn:
-    // a ball, then a pocket, each clicked ten frames after the cursor is brought there, and the
-    // cursor leaves the ball only ten frames after the click, so that no frame reads the click with
-    // the cursor elsewhere. The flight along the called line ends at rest.
+    // a ball, then a pocket, and the cursor leaves the ball only once the game has called it, so
+    // that no frame reads the click with the cursor elsewhere. The flight along the called line
+    // ends at rest.
     const std::string strCall = "seen Call: pocket\n"
                                 "after 0 mouse move @Call: ball\n"
-                                "frame +10 mouse down left @Call: ball\nafter 0 mouse up left @Call: ball\n"
-                                "frame +10 mouse move @Call: pocket\n"
-                                "frame +10 mouse down left @Call: pocket\nafter 0 mouse up left @Call: pocket\n";
+                                "after 0 mouse down left @Call: ball\nafter 0 mouse up left @Call: ball\n"
+                                "seen Call: a click calls ball\n"
+                                "after 0 mouse move @Call: pocket\n"
+                                "after 0 mouse down left @Call: pocket\nafter 0 mouse up left @Call: pocket\n";
     ASSERT_EQ(0, run.Run(strCall + AT_REST + CtrlKeyThenClicks("S", NameByClick("Evening")) + CLOSE_ONCE_SAVED))
         << run.Log();
     const std::string strFirst = ReadBytes(saved / "Evening.sav");
@@ -241,8 +242,11 @@ TEST(ProgramSavesTest, AGameLoadedWhileTheBallIsInHandCarriesOnWithItsOwnBallToS
     const std::filesystem::path saved = run.Program() / "Saved";
     std::filesystem::remove_all(saved);
     WriteAmericanBallInHand(saved / "American.sav");
-    const std::string strMoveAndSetDown = "frame +3 mouse move 460 330\nframe +3 mouse move 480 340\n"
-                                          "frame +3 mouse down left 480 340\nafter 0 mouse up left 480 340\n"
+    // The mouse drags and clicks once the game has handed the drag over to ball 5 and drawn a frame
+    // after it.
+    const std::string strMoveAndSetDown = "seen Placement: ball 5 lifted in place of ball 0\n"
+                                          "frame +1 mouse move 460 330\nafter 0 mouse move 480 340\n"
+                                          "after 0 mouse down left 480 340\nafter 0 mouse up left 480 340\n"
                                           "seen set down at\n";
     // The game is at rest as soon as the ball is taken up, and again once it is set down: each time
     // the script may already have passed the line, so it looks back for it.

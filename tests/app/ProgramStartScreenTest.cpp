@@ -55,8 +55,8 @@ TEST(ProgramStartScreenTest, ClicksChooseTheGameAndTheMatchAndPlayStartsIt)
     {
         SCOPED_TRACE(c.szName);
         CStartScreenRun run;
-        const std::string strScript =
-            ClickAt(c.x, c.y) + ClickAt(c.xKind, 453) + ClickAt(638, 451) + "frame 2 close\nanswer ok\n";
+        const std::string strScript = ClickAt(c.x, c.y) + ClickAt(c.xKind, 453) + ClickAt(638, 451) +
+                                      "seen Game started\nafter 0 close\nanswer ok\n";
         ASSERT_EQ(0, run.Run(strScript)) << run.Log();
         const std::string strLog = run.Log();
         EXPECT_NE(std::string::npos, strLog.find("Start screen: ended with 1\n")) << strLog;
@@ -191,7 +191,7 @@ TEST(ProgramStartScreenTest, HelpButtonAndF1OpenTheHelpDialogAndTheScreenAnswers
         CStartScreenRun run;
         const std::string strScript = c.strOpen + "dialog 2 key press Escape\nwait Dialog 267: ended with 2\n"
                                                   "after 0 mouse down left 650 463\nafter 0 mouse up left 650 463\n"
-                                                  "wait Game started\nframe +2 close\nanswer ok\n";
+                                                  "wait Game started\nafter 0 close\nanswer ok\n";
         ASSERT_EQ(0, run.Run(strScript)) << run.Log();
         const std::string strLog = run.Log();
         const std::size_t nHelp = strLog.find("Dialog 267: ended with 2\n");

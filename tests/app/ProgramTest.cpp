@@ -24,6 +24,9 @@
 
 namespace
 {
+/// The window closed once the game has started, and the quit question agreed to.
+constexpr const char* STARTED_THEN_CLOSED = "seen Game started\nafter 0 close\nanswer ok\n";
+
 /// Whether the text holds the parts in this order.
 bool HasInOrder(const std::string& strText, std::initializer_list<const char*> aParts)
 {
@@ -55,7 +58,7 @@ TEST(ProgramTest, StartsShowsFramesAndEndsWhenTheScriptClosesIt)
 TEST(ProgramTest, DecliningTheCloseKeepsTheGameRunning)
 {
     CTestProgramRun run;
-    ASSERT_EQ(0, run.Run("frame 2 close\nframe 4 close\nanswer cancel\nanswer ok\n")) << run.Log();
+    ASSERT_EQ(0, run.Run("seen Game started\nafter 0 close\nframe +1 close\nanswer cancel\nanswer ok\n")) << run.Log();
     EXPECT_TRUE(HasInOrder(run.Log(), {"Do you really want to quit?", "Do you really want to quit?"}));
 }
 
@@ -142,7 +145,7 @@ TEST(ProgramTest, SceneTextIsOpenedOrItsAbsenceShownOnce)
 {
     {
         CTestProgramRun run;
-        ASSERT_EQ(0, run.Run("frame 2 close\nanswer ok\n")) << run.Log();
+        ASSERT_EQ(0, run.Run(STARTED_THEN_CLOSED)) << run.Log();
         EXPECT_EQ(0u, CountOf(run.Log(), "The scene text could not be read.")) << run.Log();
         EXPECT_NE(std::string::npos, run.Log().find("Game started"));
     }
@@ -166,7 +169,7 @@ TEST(ProgramTest, OptionsEndTheStartEarlyOrDeleteTheirFile)
     EXPECT_EQ(std::string::npos, run.Log().find("Start-up: folders")) << "ended after the document type";
 
     std::ofstream(strKill) << "x";
-    EXPECT_EQ(0, run.Run("frame 2 close\nanswer ok\n", {"-kill_it:" + strKill})) << run.Log();
+    EXPECT_EQ(0, run.Run(STARTED_THEN_CLOSED, {"-kill_it:" + strKill})) << run.Log();
     EXPECT_FALSE(std::filesystem::exists(strKill));
     EXPECT_NE(std::string::npos, run.Log().find("Game started"));
 }
@@ -175,9 +178,9 @@ TEST(ProgramTest, TheLogFileOptionWritesTheDebugLogIntoTheDataFolder)
 {
     CTestProgramRun run;
     const std::filesystem::path log = run.Program() / "VornLog.txt";
-    ASSERT_EQ(0, run.Run("frame 2 close\nanswer ok\n")) << run.Log();
+    ASSERT_EQ(0, run.Run(STARTED_THEN_CLOSED)) << run.Log();
     EXPECT_FALSE(std::filesystem::exists(log)) << "no log file without the option";
-    ASSERT_EQ(0, run.Run("frame 2 close\nanswer ok\n", {"-LogFile:2"})) << run.Log();
+    ASSERT_EQ(0, run.Run(STARTED_THEN_CLOSED, {"-LogFile:2"})) << run.Log();
     std::ostringstream file;
     file << std::ifstream(log).rdbuf();
     const std::string strFile = file.str();
@@ -191,7 +194,7 @@ TEST(ProgramTest, AWindowKeptOffTheDesktopIsKeptOnItAfterAStart)
     const std::string strIni = (run.Program() / "Vorn.ini").string();
     WritePrivateProfileString("Settings", "FullScreen", "0", strIni.c_str());
     WritePrivateProfileString("Settings", "Window placement", "1 0 0 0 0 5000 4000 5700 4500", strIni.c_str());
-    ASSERT_EQ(0, run.Run("frame 2 close\nanswer ok\n")) << run.Log();
+    ASSERT_EQ(0, run.Run(STARTED_THEN_CLOSED)) << run.Log();
     char szPlacement[100] = "";
     GetPrivateProfileString("Settings", "Window placement", "", szPlacement, sizeof szPlacement, strIni.c_str());
     EXPECT_STREQ("1 0 0 0 0 0 0 700 500", szPlacement);
@@ -200,12 +203,12 @@ TEST(ProgramTest, AWindowKeptOffTheDesktopIsKeptOnItAfterAStart)
 TEST(ProgramTest, SetupSaysTheSetUpLibraryCannotBeLoadedAndTheGameStartsAnyway)
 {
     CTestProgramRun run;
-    ASSERT_EQ(0, run.Run("frame 2 close\nanswer ok\n", {"-setup"})) << run.Log();
+    ASSERT_EQ(0, run.Run(STARTED_THEN_CLOSED, {"-setup"})) << run.Log();
     EXPECT_TRUE(HasInOrder(run.Log(), {"Start-up: tables.dat", "The set-up library could not be loaded.",
                                        "Start-up: rule plug-ins", "Game started"}))
         << run.Log();
     // Without a leading dash or slash the word is no option.
-    ASSERT_EQ(0, run.Run("frame 2 close\nanswer ok\n", {"setup"})) << run.Log();
+    ASSERT_EQ(0, run.Run(STARTED_THEN_CLOSED, {"setup"})) << run.Log();
     EXPECT_EQ(std::string::npos, run.Log().find("The set-up library")) << run.Log();
 }
 
@@ -286,7 +289,7 @@ TEST(ProgramTest, SocketOfADeadInstanceDoesNotStopAStart)
     ASSERT_EQ(0, ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)));
     ::close(fd);
     EXPECT_EQ(nullptr, FindWindow("Vorn class", "Vorn Deluxe"));
-    ASSERT_EQ(0, run.Run("frame 2 close\nanswer ok\n")) << run.Log();
+    ASSERT_EQ(0, run.Run(STARTED_THEN_CLOSED)) << run.Log();
     EXPECT_NE(std::string::npos, run.Log().find("Game started"));
 }
 
@@ -316,7 +319,7 @@ TEST(ProgramTest, WaitingLauncherIsClosedWithoutAskingWhenTheRegistrySaysSo)
                                               10, 10, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(nullptr, hLauncher);
         // Asked (warning 0), the answer is cancel: the program ends with 1 and the launcher stays.
-        const int nStatus = run.Run(dwWarning != 0 ? "frame 2 close\nanswer ok\n" : "answer cancel\n");
+        const int nStatus = run.Run(dwWarning != 0 ? STARTED_THEN_CLOSED : "answer cancel\n");
         MSG msg;
         bool bClosed = false;
         while (PeekMessage(&msg, hLauncher, 0, 0, PM_REMOVE))

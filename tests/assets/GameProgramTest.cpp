@@ -17,7 +17,7 @@
 TEST(GameProgramTest, StartsOnTheGamesOwnLibraries)
 {
     CProgramRun run(GamePath("Vorn"), VORN_GAME_DIR);
-    ASSERT_EQ(0, run.Run("frame 3 close\nanswer ok\n")) << run.Log();
+    ASSERT_EQ(0, run.Run("seen Game started\nafter 0 close\nanswer ok\n")) << run.Log();
     const std::string strLog = run.Log();
     EXPECT_EQ(std::string::npos, strLog.find("not found or corrupt")) << strLog;
     EXPECT_EQ(std::string::npos, strLog.find("old version")) << strLog;
@@ -36,8 +36,10 @@ TEST(GameProgramTest, StartsOnTheGamesOwnLibraries)
 TEST(GameProgramTest, LoadsTheEffectsAndReadsAKeyThroughTheKeyboardDevice)
 {
     CProgramRun run(GamePath("Vorn"), VORN_GAME_DIR);
-    // The game reads its keys once the intro's lamps are up.
-    ASSERT_EQ(0, run.Run("seen Intro: finished\nframe +3 key press A\nframe +3 close\nanswer ok\n")) << run.Log();
+    // The game reads its keys once the intro's lamps are up; the window closes once it has read A.
+    ASSERT_EQ(0, run.Run("seen Intro: finished\nafter 0 key press A\nseen Input: key 0x1E pressed\nafter 0 close\n"
+                         "answer ok\n"))
+        << run.Log();
     const std::string strLog = run.Log();
     EXPECT_NE(std::string::npos, strLog.find("Sound: 63 effects loaded")) << strLog;
     EXPECT_NE(std::string::npos, strLog.find("Input: key 0x1E pressed")) << "A's scan code reached the game\n"
