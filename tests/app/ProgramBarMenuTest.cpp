@@ -6,6 +6,7 @@
 #include "tests/app/LinesInOrder.h"
 
 #include "foundation/PngLoader.h"
+#include "platform/TempFolder.h"
 #include "platform/win32/Profile.h"
 
 #include <cstdlib>
@@ -66,13 +67,6 @@ std::string CtrlKey(const char* szLetter)
            "\ndialog +1 key up Left Ctrl\nafter 0 png PNG\n";
 }
 
-std::string Png(const std::string& strName)
-{
-    const std::filesystem::path frames(VORN_TEST_OUTPUT_DIR);
-    std::filesystem::create_directories(frames);
-    return (frames / ("ProgramBarMenu" + strName + ".png")).string();
-}
-
 /// The bar's Menu button clicked once the bar has taken the cursor onto it, the mouse then moved
 /// off the rows.
 constexpr const char* OPEN_THE_MENU = "after 0 mouse move 235 538\n"
@@ -91,6 +85,9 @@ TEST(ProgramBarMenuTest, ThePopUpMenuClosesUnderEveryDialogTheFrameOpensAndStays
         {"Load", CtrlKey("O"), 580, ROWS_LEFT_STRIP},
         {"NewGame", "after 0 key press F2\ndialog +1 png PNG\n", 299, ROWS},
     };
+    // The frames go to a folder of the test's own: copies run side by side never read each other's.
+    const CTempFolder frames;
+    const auto png = [&frames](const std::string& strName) { return frames.File("ProgramBarMenu" + strName + ".png"); };
     CProgramRun run(VORN_GAME_DIR "/Vorn", VORN_GAME_DIR);
     const std::string strIni = (run.Program() / "Vorn.ini").string();
     for (const auto& [szKey, szValue] : {std::pair{"FullScreen", "0"}, std::pair{"GameType", "9"},
@@ -109,30 +106,30 @@ TEST(ProgramBarMenuTest, ThePopUpMenuClosesUnderEveryDialogTheFrameOpensAndStays
                             "seen Panels: the pause panel shown\n"
                             "after 0 mouse move 600 200\n"
                             "frame +1 png " +
-                            Png("Closed") + "\n";
+                            png("Closed") + "\n";
     std::vector<std::string> aLogged;
     for (const SDialogCase& c : aCases)
     {
         const std::string strEnded = "Dialog " + std::to_string(c.nTemplate) + ": ended with 2";
         std::string strOpen = c.strOpen;
-        strOpen.replace(strOpen.find("PNG"), 3, Png(std::string("Under") + c.szName));
-        strScript += OPEN_THE_MENU + ("frame +1 png " + Png(std::string("Open") + c.szName) + "\n") + strOpen +
+        strOpen.replace(strOpen.find("PNG"), 3, png(std::string("Under") + c.szName));
+        strScript += OPEN_THE_MENU + ("frame +1 png " + png(std::string("Open") + c.szName) + "\n") + strOpen +
                      "after 0 key press Escape\nseen " + strEnded + "\nframe +1 png " +
-                     Png(std::string("After") + c.szName) + "\n";
+                     png(std::string("After") + c.szName) + "\n";
         aLogged.insert(aLogged.end(), {"Widgets: panel command 34,", strEnded});
     }
     strScript += "after 0 close\ndialog +1 key press Return\n";
     ASSERT_EQ(0, run.Run(strScript)) << run.Log();
     EXPECT_TRUE(HasLinesInOrder(run.Log(), aLogged)) << run.Log();
-    const std::string strClosed = Png("Closed");
+    const std::string strClosed = png("Closed");
     for (const SDialogCase& c : aCases)
     {
         SCOPED_TRACE(c.szName);
         // The rows differ from the closed menu's frame by far more than a blink of the scene.
-        EXPECT_GT(MeanDifference(strClosed, Png(std::string("Open") + c.szName), c.area), 20.0);
+        EXPECT_GT(MeanDifference(strClosed, png(std::string("Open") + c.szName), c.area), 20.0);
         for (const char* szWhen : {"Under", "After"})
         {
-            const double dDifference = MeanDifference(strClosed, Png(szWhen + std::string(c.szName)), c.area);
+            const double dDifference = MeanDifference(strClosed, png(szWhen + std::string(c.szName)), c.area);
             EXPECT_TRUE(dDifference >= 0.0 && dDifference < 2.0)
                 << szWhen << ": the rows are still drawn, " << dDifference;
         }
