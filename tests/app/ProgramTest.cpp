@@ -10,6 +10,7 @@
 #include "platform/win32/WindowTable.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -53,6 +55,15 @@ TEST(ProgramTest, StartsShowsFramesAndEndsWhenTheScriptClosesIt)
     EXPECT_TRUE(std::filesystem::exists(run.Program() / "tables.dat"));
     EXPECT_GT(std::filesystem::file_size(strPng), 0u) << "a frame was shown";
     EXPECT_TRUE(std::filesystem::is_empty(run.Root() / "run" / "vorn")) << "the window's socket went with it";
+}
+
+TEST(ProgramTest, AGameEndsWithTheTestThatStartedIt)
+{
+    // A test stopped at its time-out must leave no game playing on: the game ends with the thread that
+    // started it, as it would with the test's process. Left to itself this game closes after a minute.
+    CTestProgramRun run;
+    std::thread([&run] { EXPECT_TRUE(run.Start("after 60000 close\nanswer ok\n")); }).join();
+    EXPECT_EQ(128 + SIGKILL, run.Wait(600)) << run.Log();
 }
 
 TEST(ProgramTest, DecliningTheCloseKeepsTheGameRunning)
