@@ -26,6 +26,7 @@
 #include "render/SpriteEffects.h"
 #include "render/TextureManager.h"
 #include "ui/GameWidgets.h"
+#include "ui/SetupDlg.h"
 #include "ui/TextMessages.h"
 #include "ui/Widget.h"
 
@@ -53,20 +54,40 @@ constexpr DWORD MIN_SCREEN_WIDTH = 800, MIN_SCREEN_HEIGHT = 600;
 /// settings ask; the device then decides (a device that cannot draw into a window runs full screen).
 BOOL s_bWindowed = TRUE;
 
-/// The windowed switch as the settings ask: off, for the exclusive full screen, when "FullScreen" is
-/// on and the device took the display mode "Mode" names, of at least the 800 x 600 the game's
-/// screens need (the start screen ends the game on a smaller screen); a full screen without such a
-/// mode is a window over the whole screen.
+/// Whether the mode is at least the 800 x 600 the game's screens need (the start screen ends the game on a
+/// smaller screen).
+bool IsLargeEnough(const ModeInfo& mode)
+{
+    return mode.ddsd.dwWidth >= MIN_SCREEN_WIDTH && mode.ddsd.dwHeight >= MIN_SCREEN_HEIGHT;
+}
+
+/// The display mode full screen takes on the device: the one "Mode" names when the device took it and it is large
+/// enough; else the mode the options screen's full-screen switch asks the display for (the default "Mode" names
+/// none, and the enumeration's own choice is smaller); null when the device has neither.
+ModeInfo* FullScreenMode(const DeviceInfo& device)
+{
+    if (device.pCurrentMode != nullptr && g_Settings.m_strMode.Str() == device.pCurrentMode->strDesc &&
+        IsLargeEnough(*device.pCurrentMode))
+        return device.pCurrentMode;
+    for (ModeInfo* pMode = device.pFirstMode; pMode != nullptr; pMode = pMode->pNext)
+        if (IsFullScreenSwitchMode(pMode->ddsd))
+            return pMode;
+    return nullptr;
+}
+
+/// The windowed switch as the settings ask: off, for the exclusive full screen, when "FullScreen" is on and the
+/// device has a mode for it (FullScreenMode), which it then takes; a full screen without one is a window over the
+/// whole screen.
 BOOL WindowedFromSettings()
 {
     DeviceInfo* pDevice = nullptr;
-    if (g_Settings.m_nFullScreen == 0 || g_Settings.m_strMode.IsEmpty() ||
-        FAILED(GetSelectedDriver(nullptr, &pDevice)) || pDevice == nullptr || pDevice->pCurrentMode == nullptr)
+    if (g_Settings.m_nFullScreen == 0 || FAILED(GetSelectedDriver(nullptr, &pDevice)) || pDevice == nullptr)
         return TRUE;
-    const ModeInfo& mode = *pDevice->pCurrentMode;
-    const bool bInMode = g_Settings.m_strMode.Str() == mode.strDesc && mode.ddsd.dwWidth >= MIN_SCREEN_WIDTH &&
-                         mode.ddsd.dwHeight >= MIN_SCREEN_HEIGHT;
-    return bInMode ? FALSE : TRUE;
+    ModeInfo* pMode = FullScreenMode(*pDevice);
+    if (pMode == nullptr)
+        return TRUE;
+    pDevice->pCurrentMode = pMode;
+    return FALSE;
 }
 
 D3DCOLORVALUE White() { return {1.0f, 1.0f, 1.0f, 1.0f}; }

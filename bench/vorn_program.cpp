@@ -231,7 +231,7 @@ void MeasureOnAScreen(benchmark::State& state, const std::function<bool(CBenchRu
 enum EShownAs
 {
     IN_A_WINDOW,       // "FullScreen" off
-    FULL_SCREEN,       // the default: a window over the whole screen
+    FULL_SCREEN,       // the default: full screen in the display mode 800 x 600 x 32 (no "Mode" named)
     IN_A_MODE_800_600, // full screen in the display mode 800 x 600 x 32, scaled onto the screen
 };
 

@@ -47,6 +47,11 @@ int& BallPath(int nPlayer) { return nPlayer == 0 ? g_Settings.m_nBallPath1 : g_S
 int& ShortPath(int nPlayer) { return nPlayer == 0 ? g_Settings.m_nShortPath1 : g_Settings.m_nShortPath2; }
 } // namespace
 
+bool IsFullScreenSwitchMode(const DDSURFACEDESC2& mode)
+{
+    return mode.dwWidth == 800 && mode.dwHeight == 600 && mode.ddpfPixelFormat.dwRGBBitCount >= 32;
+}
+
 bool HasFullScreenMode()
 {
     const CDisplayAdapter* pAdapter = LoadDisplayAdapter();
@@ -57,7 +62,7 @@ bool HasFullScreenMode()
         if (driver.bHasGuid) // the primary display is the driver without a GUID
             continue;
         for (const DDSURFACEDESC2& mode : driver.aModes)
-            if (mode.dwWidth == 800 && mode.dwHeight == 600 && mode.ddpfPixelFormat.dwRGBBitCount >= 32)
+            if (IsFullScreenSwitchMode(mode))
                 return true;
     }
     return false;

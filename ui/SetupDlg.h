@@ -4,6 +4,7 @@
 // Cancel keeps what was chosen. Callers run CSetupDlg(pParent).DoModal() and read the settings.
 #pragma once
 
+#include "platform/dx/DxTypes.h"
 #include "ui/LabelStatic.h"
 #include "ui/SkinDialog.h"
 
@@ -71,5 +72,7 @@ private:
     CHoverButton m_volume;
 };
 
-/// Whether the primary display offers 800 x 600 at 32 bits or more, which full screen needs.
+/// Whether the mode is 800 x 600 at 32 bits or more, which full screen needs.
+bool IsFullScreenSwitchMode(const DDSURFACEDESC2& mode);
+/// Whether the primary display offers such a mode.
 bool HasFullScreenMode();

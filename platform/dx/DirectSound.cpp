@@ -1,6 +1,7 @@
 #include "platform/dx/DirectSound.h"
 
 #include "platform/dx/Resampler.h"
+#include "platform/win32/WindowTable.h"
 
 #include <algorithm>
 
@@ -66,16 +67,27 @@ HRESULT DirectSoundCreate(const GUID* /*pDevice*/, LPDIRECTSOUND* ppDS, void* /*
     std::shared_ptr<CDirectSound> pDS(new CDirectSound);
     pDS->m_pMixer = std::make_shared<CMixer>(pOutput->Rate());
     pDS->m_pOutput = std::move(pOutput);
-    pDS->m_pOutput->Start(pDS->m_pMixer.get());
+    pDS->m_pOutput->Start(pDS.get());
     *ppDS = std::move(pDS);
     return DS_OK;
 }
 
 CDirectSound::~CDirectSound() { m_pOutput.reset(); }
 
-HRESULT CDirectSound::SetCooperativeLevel(HWND /*hWnd*/, DWORD dwLevel)
+HRESULT CDirectSound::SetCooperativeLevel(HWND hWnd, DWORD dwLevel)
 {
-    return dwLevel == DSSCL_NORMAL || dwLevel == DSSCL_PRIORITY ? DS_OK : DSERR_INVALIDPARAM;
+    if (dwLevel != DSSCL_NORMAL && dwLevel != DSSCL_PRIORITY)
+        return DSERR_INVALIDPARAM;
+    m_bHasWindow = hWnd != nullptr;
+    return DS_OK;
+}
+
+void CDirectSound::Pull(std::span<std::int16_t> stereo)
+{
+    // The voices and streams go on while unheard, so that what comes back with the focus is where they got to.
+    m_pMixer->Pull(stereo);
+    if (m_bHasWindow && IsProgramInBackground())
+        std::fill(stereo.begin(), stereo.end(), std::int16_t{0});
 }
 
 HRESULT CDirectSound::GetCaps(DSCAPS* pCaps) const

@@ -2,11 +2,14 @@
 // with its 3-D listener, static secondary buffers with their 3-D interface. Secondary buffers
 // are converted once, when unlocked, into mono samples at the device's rate (stereo is mixed
 // down); the listener only pans them (no distance roll-off, no Doppler). There is no capture.
+// Every buffer has the normal focus: once the device has a window, it is heard only while the user
+// has not taken the focus to another program (the buffers play on unheard meanwhile).
 #pragma once
 
 #include "platform/dx/DxTypes.h"
 #include "platform/dx/Mixer.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -102,14 +105,15 @@ MixSamples ConvertToMix(const BYTE* pData, std::size_t nBytes, const WAVEFORMATE
 /// device); the game then runs silent.
 HRESULT DirectSoundCreate(const GUID* pDevice, LPDIRECTSOUND* ppDS, void* pUnknownOuter);
 
-class CDirectSound : public std::enable_shared_from_this<CDirectSound>
+class CDirectSound : public std::enable_shared_from_this<CDirectSound>, private IAudioSource
 {
 public:
-    ~CDirectSound();
+    ~CDirectSound() override;
     CDirectSound(const CDirectSound&) = delete;
     CDirectSound& operator=(const CDirectSound&) = delete;
 
-    /// Any level is accepted; the stand-in shares the device with nobody.
+    /// The normal and the priority level are accepted (the stand-in shares the device with nobody); the window
+    /// gives the device its focus.
     HRESULT SetCooperativeLevel(HWND hWnd, DWORD dwLevel);
     HRESULT GetCaps(DSCAPS* pCaps) const;
     /// A primary buffer (DSBCAPS_PRIMARYBUFFER, no size or format) or a secondary one with a
@@ -123,8 +127,11 @@ public:
 private:
     friend HRESULT DirectSoundCreate(const GUID*, LPDIRECTSOUND*, void*);
     CDirectSound() = default;
+    /// The output's source: the mixer, silenced while the device's program is in the background.
+    void Pull(std::span<std::int16_t> stereo) override;
 
     std::shared_ptr<CMixer> m_pMixer;
+    std::atomic<bool> m_bHasWindow{false};   // a cooperative level was set for a window
     std::unique_ptr<CAudioOutput> m_pOutput; // stopped before the mixer goes
 };
 

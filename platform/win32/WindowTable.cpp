@@ -6,6 +6,7 @@
 #include "platform/win32/WindowRendezvous.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <unistd.h>
@@ -44,6 +45,7 @@ std::vector<SWindowSlot> s_aSlots;
 std::vector<SClass> s_aClasses;
 HWND s_hActive = nullptr;
 HWND s_hFocus = nullptr;
+std::atomic<bool> s_bInBackground{false}; // read by the sound device's thread
 IWindowBackend* s_pBackend = nullptr;
 /// The procedure SetNextWindowProc asked for, taken by this thread's next CreateWindowEx.
 thread_local WNDPROC t_pNextProc = nullptr;
@@ -113,6 +115,7 @@ void Activate(HWND hWnd)
         s_hActive = hWnd;
         s_hFocus = hWnd;
     }
+    s_bInBackground = false;
     if (hOld != nullptr)
     {
         PostMessage(hOld, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hWnd));
@@ -133,6 +136,7 @@ void Deactivate(HWND hWnd)
         s_hActive = nullptr;
         s_hFocus = nullptr;
     }
+    s_bInBackground = true;
     PostMessage(hWnd, WM_ACTIVATE, WA_INACTIVE, 0);
     PostMessage(hWnd, WM_ACTIVATEAPP, FALSE, 0);
     PostMessage(hWnd, WM_KILLFOCUS, 0, 0);
@@ -670,6 +674,8 @@ void SetActiveFromDisplay(HWND hWnd, bool bActive)
     else
         Deactivate(hWnd);
 }
+
+bool IsProgramInBackground() { return s_bInBackground; }
 
 void SetWindowRectFromDisplay(HWND hWnd, const RECT& rc)
 {

@@ -183,6 +183,9 @@ void SetWindowBackend(IWindowBackend* pBackend);
 /// brings (WM_SIZE with SIZE_MINIMIZED and so on) to the window's thread, and only on a change.
 void SetIconicFromDisplay(HWND hWnd, bool bIconic);
 void SetActiveFromDisplay(HWND hWnd, bool bActive);
+/// Whether the user has taken the focus to another program (the display told so), and no window of this program
+/// has been activated since. Any thread.
+bool IsProgramInBackground();
 void SetWindowRectFromDisplay(HWND hWnd, const RECT& rc);
 
 /// The window procedure of a window (null for a dead one).

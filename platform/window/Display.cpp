@@ -81,6 +81,7 @@ struct SWindowFrames
     bool bLastRepeated = false;       // guarded by mutex: the last frame handed repeated the one before it
     bool bFullScreen = false;         // guarded by mutex
     std::optional<RECT> rcOwnDesktop; // guarded by mutex: the desktop before the window set a display mode
+    std::optional<RECT> rcModeAway;   // guarded by mutex: the mode's desktop, while the window is in the task bar
     bool bShownFullScreen = false;    // guarded by mutex: the display shows it over the whole screen
     bool bPaced = false;              // guarded by mutex: on a screen, whose refreshes the display takes frames at
     std::condition_variable taken;    // the pending frame was taken, or the frames are no longer paced
@@ -240,6 +241,11 @@ private:
     void WatchMenuKeys(const SDL_KeyboardEvent& key, HWND hTarget);
     void PumpEvents();
     void HandleEvent(const SDL_Event& event, HWND hWnd);
+    /// An exclusive full screen's side of a window event (what the system does to such a window).
+    void FollowExclusive(Uint8 nEvent, HWND hWnd, bool bBefore);
+    /// Gives the screen its own mode while an exclusive full screen is iconic, and the mode back when it is
+    /// restored; false for a window that is no exclusive full screen.
+    bool KeepModeWhileIconic(HWND hWnd, bool bIconic);
     HWND WindowOfEvent(const SDL_Event& event) const;
     HWND ScriptTarget() const;
     void RunScript();
@@ -917,14 +923,16 @@ void CDisplay::ApplyView(const SWindowView& view)
     SShownWindow& w = it->second;
     const RECT rcBefore = std::exchange(w.view, view).rcWindow;
     w.bPresented = false;
-    // A window that covers the screen shows its bar over its client area, else above it.
-    const RECT rcDesktop = GetDesktopWindowRect();
+    // A window that covers the screen shows its bar over its client area, else above it. An exclusive full screen
+    // in the task bar covers its mode's desktop, which it takes back when restored.
+    RECT rcDesktop = GetDesktopWindowRect();
     const std::shared_ptr<SWindowFrames> pFrames = Frames(view.hWnd);
     bool bExclusive = false;
     if (pFrames != nullptr)
     {
         std::lock_guard lock(pFrames->mutex);
         bExclusive = pFrames->bFullScreen;
+        rcDesktop = pFrames->rcModeAway.value_or(rcDesktop);
     }
     const bool bFillsScreen =
         bExclusive || (view.rcWindow.left <= rcDesktop.left && view.rcWindow.top <= rcDesktop.top &&
@@ -1466,6 +1474,54 @@ void HandleWindowEvent(const SDL_WindowEvent& w, HWND hWnd, int nBand)
     }
 }
 
+// The system keeps no exclusive full screen behind another program: losing the focus puts it in the task bar,
+// and the focus given back restores it. In the task bar it leaves the screen in its own mode; the mode comes back
+// before the window hears it is restored, so that it finds itself covering the screen again.
+void CDisplay::FollowExclusive(Uint8 nEvent, HWND hWnd, bool bBefore)
+{
+    const auto itShown = m_shown.find(hWnd);
+    SDL_Window* pWindow = itShown != m_shown.end() ? itShown->second.pWindow : nullptr;
+    if (bBefore && nEvent == SDL_WINDOWEVENT_MINIMIZED)
+        KeepModeWhileIconic(hWnd, true);
+    else if (bBefore && (nEvent == SDL_WINDOWEVENT_RESTORED || nEvent == SDL_WINDOWEVENT_MAXIMIZED))
+        KeepModeWhileIconic(hWnd, false);
+    else if (bBefore && nEvent == SDL_WINDOWEVENT_FOCUS_GAINED && IsIconic(hWnd) && KeepModeWhileIconic(hWnd, false))
+    {
+        SetIconicFromDisplay(hWnd, false);
+        if (pWindow != nullptr)
+            SDL_RestoreWindow(pWindow);
+    }
+    else if (!bBefore && nEvent == SDL_WINDOWEVENT_FOCUS_LOST && !IsIconic(hWnd) && KeepModeWhileIconic(hWnd, true))
+    {
+        SetIconicFromDisplay(hWnd, true);
+        if (pWindow != nullptr)
+            SDL_MinimizeWindow(pWindow);
+    }
+}
+
+bool CDisplay::KeepModeWhileIconic(HWND hWnd, bool bIconic)
+{
+    const std::shared_ptr<SWindowFrames> pFrames = Frames(hWnd);
+    if (pFrames == nullptr)
+        return false;
+    std::optional<RECT> rcDesktop;
+    {
+        std::lock_guard lock(pFrames->mutex);
+        if (!pFrames->bFullScreen)
+            return false;
+        if (bIconic && pFrames->rcOwnDesktop.has_value() && !pFrames->rcModeAway.has_value())
+        {
+            pFrames->rcModeAway = GetDesktopWindowRect();
+            rcDesktop = pFrames->rcOwnDesktop;
+        }
+        else if (!bIconic && pFrames->rcModeAway.has_value())
+            rcDesktop = std::exchange(pFrames->rcModeAway, std::nullopt);
+    }
+    if (rcDesktop.has_value())
+        SetDesktopWindowRect(*rcDesktop);
+    return true;
+}
+
 HWND CDisplay::WindowOfEvent(const SDL_Event& event) const
 {
     Uint32 dwId = 0;
@@ -1527,7 +1583,11 @@ void CDisplay::HandleEvent(const SDL_Event& event, HWND hWnd)
                                itShown->second.pWindow != nullptr &&
                                (SDL_GetWindowFlags(itShown->second.pWindow) & SDL_WINDOW_FULLSCREEN) != 0;
         if (!(bPlacement && bKeptFull))
+        {
+            FollowExclusive(event.window.event, hWnd, true);
             HandleWindowEvent(event.window, hWnd, nBand);
+            FollowExclusive(event.window.event, hWnd, false);
+        }
         // What the screen showed of the window is lost: its next frame is presented whatever it holds.
         if (itShown != m_shown.end() &&
             (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
@@ -1958,7 +2018,10 @@ void SetWindowDisplayMode(HWND hWnd, DWORD dwWidth, DWORD dwHeight)
         else if (!bMode && !pFrames->rcOwnDesktop.has_value())
             return;
         else if (!bMode)
+        {
             rcDesktop = *std::exchange(pFrames->rcOwnDesktop, std::nullopt);
+            pFrames->rcModeAway.reset();
+        }
     }
     SetDesktopWindowRect(rcDesktop);
     // As a screen switched to the mode, the window covers it.

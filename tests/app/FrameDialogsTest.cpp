@@ -280,10 +280,6 @@ TEST_F(FrameDialogsTest, ThePhysicsCommandTakesTypedCoefficientsOnEnterAndNoneOn
 
 TEST_F(FrameDialogsTest, TheStatisticsOverTheGameTurnTheirPagesByTheArrowsAndCloseWithEscape)
 {
-    // The statistics place themselves on the desktop as the options screen does; the arrows lie at
-    // (378, 19) and (81, 19) in the dialog.
-    const POINT ptDialog{(GetSystemMetrics(SM_CXSCREEN) - 812) / 2 + 124,
-                         (GetSystemMetrics(SM_CYSCREEN) - 600) / 2 + 22};
     struct SCase
     {
         const char* szName;
@@ -294,9 +290,13 @@ TEST_F(FrameDialogsTest, TheStatisticsOverTheGameTurnTheirPagesByTheArrowsAndClo
     const SCase aCases[] = {{"next, twice", {378 + 8, 19 + 8}, 2, 1}, {"previous, once", {81 + 8, 19 + 8}, 1, -1}};
     // The script is written before the frame it drives exists: a first frame tells where the
     // window's client area lies on the desktop.
+    // The statistics place themselves on the desktop as the options screen does (the game's screen, which
+    // full screen's display mode sets); the arrows lie at (378, 19) and (81, 19) in the dialog.
     POINT ptClient{0, 0};
     Start("");
     ::ClientToScreen(Frame().m_hWnd, &ptClient);
+    const POINT ptDialog{(GetSystemMetrics(SM_CXSCREEN) - 812) / 2 + 124,
+                         (GetSystemMetrics(SM_CYSCREEN) - 600) / 2 + 22};
     Stop();
     for (const SCase& c : aCases)
     {

@@ -1,9 +1,10 @@
 // The display the settings ask for, on the real frame with the game's own art on a 1024 x 768
-// screen: "FullScreen" with a "Mode" the device offers, of at least the game's least screen of
-// 800 x 600, takes the screen in that mode: the game's screen and window are the mode's size, the
-// frame is drawn at it and the display scales it onto the whole screen; leaving the mode gives the
-// desktop its size back. Anything else is a window; "Triple Buffer" is switched off where the
-// device cannot have it.
+// screen: "FullScreen" takes the screen in a display mode: the one "Mode" names when the device
+// offers it and it is at least the game's least screen of 800 x 600, else 800 x 600 at 32 bits
+// (the default names none); the game's screen and window are the mode's size, the frame is drawn
+// at it and the display scales it onto the whole screen; leaving the mode gives the desktop its
+// size back. A device without such a mode, or "FullScreen" off, gives a window; "Triple Buffer" is
+// switched off where the device cannot have it.
 #include "tests/app/AppFolder.h"
 #include "tests/app/FrameScope.h"
 #include "tests/app/GameArtLibraries.h"
@@ -32,11 +33,7 @@ protected:
     void SetUp() override
     {
         g_Settings.SetDefaults();
-        m_adapter = CDisplayAdapter::MakeSoftware(SCREEN_WIDTH, SCREEN_HEIGHT, 32,
-                                                  {SIZE{640, 480}, SIZE{800, 600}, SIZE{1024, 768}});
-        m_adapter.pfnWindowOutput = &GetWindowOutput;
-        m_adapter.pfnSetWindowFullScreen = &SetWindowFullScreen;
-        m_adapter.pfnSetDisplayMode = &SetWindowDisplayMode;
+        OfferSizes({SIZE{640, 480}, SIZE{800, 600}, SIZE{1024, 768}});
         ASSERT_TRUE(StartDisplay());
         SetDesktopWindowRect(RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
     }
@@ -47,6 +44,14 @@ protected:
         g_nGameMode = 0;
     }
 
+    /// The screen's display offers modes of these sizes, at 16 and 32 bits.
+    void OfferSizes(const std::vector<SIZE>& aSizes)
+    {
+        m_adapter = CDisplayAdapter::MakeSoftware(SCREEN_WIDTH, SCREEN_HEIGHT, 32, aSizes);
+        m_adapter.pfnWindowOutput = &GetWindowOutput;
+        m_adapter.pfnSetWindowFullScreen = &SetWindowFullScreen;
+        m_adapter.pfnSetDisplayMode = &SetWindowDisplayMode;
+    }
     /// The frame started with these display settings, resting past the intro.
     bool Start(int nFullScreen, const char* szMode)
     {
@@ -115,19 +120,28 @@ TEST_F(FrameDisplayModeTest, FullScreenIsDrawnInTheModeAndScaledOntoTheScreen)
         const char* szMode;
         bool bExclusive;
         DWORD dwWidth = 0, dwHeight = 0, dwBits = 0; // what the frame is drawn at, in the exclusive full screen
+        std::vector<SIZE> aSizes = {SIZE{640, 480}, SIZE{800, 600}, SIZE{1024, 768}}; // the display's modes
     };
     const SCase aCases[] = {
         {"800 by 600", 1, "800 x 600 x 32", true, 800, 600, 32},
         {"800 by 600 in 16 bits", 1, "800 x 600 x 16", true, 800, 600, 16},
-        {"640 by 480, smaller than the game's least screen: a window over the screen", 1, "640 x 480 x 16", false},
-        {"no mode: a window over the screen", 1, "", false},
-        {"a mode the device does not offer", 1, "1280 x 1024 x 32", false},
+        {"1024 by 768", 1, "1024 x 768 x 32", true, 1024, 768, 32},
+        {"no mode, the default: 800 by 600 at 32 bits", 1, "", true, 800, 600, 32},
+        {"640 by 480, smaller than the game's least screen: 800 by 600 at 32 bits", 1, "640 x 480 x 16", true, 800, 600,
+         32},
+        {"a mode the device does not offer: 800 by 600 at 32 bits", 1, "1280 x 1024 x 32", true, 800, 600, 32},
+        {.szName = "no mode and no 800 by 600: a window over the screen",
+         .nFullScreen = 1,
+         .szMode = "",
+         .bExclusive = false,
+         .aSizes = {SIZE{640, 480}, SIZE{1024, 768}}},
         {"a mode, but in a window", 0, "800 x 600 x 32", false},
     };
     const RECT rcScreen{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
     for (const SCase& c : aCases)
     {
         SCOPED_TRACE(c.szName);
+        OfferSizes(c.aSizes);
         ASSERT_TRUE(Start(c.nFullScreen, c.szMode));
         EXPECT_EQ(c.bExclusive, Framework().IsFullscreen() != FALSE);
         if (c.bExclusive)

@@ -23,12 +23,21 @@ inline void Pump()
 class CFrameScope
 {
 public:
-    /// bShown puts the frames on the display (so that the input script counts them).
+    /// bShown puts the frames on the display (so that the input script counts them). Either way a full screen
+    /// takes its display mode on the screen, as the program's adapter has it do.
     explicit CFrameScope(bool bStart, bool bShown = false)
     {
         StartDisplay();
         if (bShown)
             InstallSystemDisplayAdapter();
+        else if (const CDisplayAdapter* pAdapter = LoadDisplayAdapter();
+                 pAdapter != nullptr && pAdapter->pfnSetDisplayMode == nullptr)
+        {
+            m_withModes = *pAdapter;
+            m_withModes.pfnSetWindowFullScreen = &SetWindowFullScreen;
+            m_withModes.pfnSetDisplayMode = &SetWindowDisplayMode;
+            SetDisplayAdapter(&m_withModes);
+        }
         m_pFrame = new CMainFrame;
         m_bCreated = m_pFrame->LoadFrame(128) != FALSE;
         m_hWnd = m_pFrame->m_hWnd;
@@ -56,6 +65,7 @@ public:
     CFrameScope& operator=(const CFrameScope&) = delete;
 
     CDisplayAdapterScope m_adapter{LoadDisplayAdapter()}; // put back when the frame has gone
+    CDisplayAdapter m_withModes; // the adapter the test gave, whose full screen takes its mode on the screen
     bool m_bCreated = false;
     CMainFrame* m_pFrame = nullptr;
     HWND m_hWnd = nullptr;

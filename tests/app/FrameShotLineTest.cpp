@@ -11,6 +11,7 @@
 #include "gameflow/GameFlow.h"
 #include "gameflow/GameMode.h"
 #include "platform/win32/Cursor.h"
+#include "render/CursorManager.h"
 #include "render/D3DFramework.h"
 #include "render/Environment3D.h"
 #include "render/RackScene.h"
@@ -184,44 +185,57 @@ TEST_F(CFrameShotLineTest, NoFrameOfAShotShowsTheCue)
     EXPECT_GT(pSeen->nShownAfter, 0) << "the cue is back for the next shot";
 }
 
+// In a window the system's cursor shows; in the full screen the game draws its own, the system's staying hidden.
 TEST_F(CFrameShotLineTest, TheCursorShowsFromTheStrikeWhileTheBallsRollAndHidesForTheNextShot)
 {
-    auto pRolling = std::make_shared<int>(0);
-    const auto shown = [] { return GetCursorShowCount() >= 0; };
-    std::vector<SFrameStep> steps = {
-        {"aimed",
-         [](CMainFrame& f)
-         {
-             AimAt(f, 180.0f, 0.3f);
-             f.ClipCursorToView();
-         },
-         "", [shown](CMainFrame&) { EXPECT_FALSE(shown()) << "aiming hides it"; }},
-        {"Enter strikes", nullptr, "key press Return",
-         [shown](CMainFrame&)
-         {
-             ASSERT_TRUE(HasGameFlag(gmShotRunning));
-             EXPECT_TRUE(shown()) << "shown at the strike";
-         }},
-    };
-    // The balls roll to rest and the next turn begins, a tenth of a second a frame.
-    for (int i = 0; i < 150; ++i)
-        steps.push_back({"rolling and after", [this](CMainFrame&) { m_clock.Advance(100); }, "",
-                         [pRolling, shown](CMainFrame&)
-                         {
-                             if (HasGameFlag(gmShotRunning))
-                             {
-                                 ++*pRolling;
-                                 EXPECT_TRUE(shown()) << "rolling frame " << *pRolling;
-                             }
-                         }});
-    RunFrameSteps(
-        m_app.Folder().Path(), steps, [](CMainFrame&) {},
-        [shown](CMainFrame&)
+    for (const int nFullScreen : {0, 1})
+    {
+        SCOPED_TRACE(nFullScreen != 0 ? "full screen" : "in a window");
+        g_Settings.m_nFullScreen = nFullScreen;
+        auto pRolling = std::make_shared<int>(0);
+        const auto shown = [nFullScreen]
         {
-            ASSERT_FALSE(HasGameFlag(gmShotRunning)) << "the balls came to rest";
-            EXPECT_FALSE(shown()) << "hidden again for the next shot";
-        });
-    EXPECT_GT(*pRolling, 5) << "the balls rolled over several frames";
+            if (nFullScreen == 0)
+                return GetCursorShowCount() >= 0;
+            EXPECT_LT(GetCursorShowCount(), 0) << "the system's cursor under the drawn one";
+            return g_CursorManager.IsVisible() != FALSE;
+        };
+        std::vector<SFrameStep> steps = {
+            {"aimed",
+             [](CMainFrame& f)
+             {
+                 AimAt(f, 180.0f, 0.3f);
+                 f.ClipCursorToView();
+             },
+             "", [shown](CMainFrame&) { EXPECT_FALSE(shown()) << "aiming hides it"; }},
+            {"Enter strikes", nullptr, "key press Return",
+             [shown](CMainFrame&)
+             {
+                 ASSERT_TRUE(HasGameFlag(gmShotRunning));
+                 EXPECT_TRUE(shown()) << "shown at the strike";
+             }},
+        };
+        // The balls roll to rest and the next turn begins, a tenth of a second a frame.
+        for (int i = 0; i < 150; ++i)
+            steps.push_back({"rolling and after", [this](CMainFrame&) { m_clock.Advance(100); }, "",
+                             [pRolling, shown](CMainFrame&)
+                             {
+                                 if (HasGameFlag(gmShotRunning))
+                                 {
+                                     ++*pRolling;
+                                     EXPECT_TRUE(shown()) << "rolling frame " << *pRolling;
+                                 }
+                             }});
+        RunFrameSteps(
+            m_app.Folder().Path(), steps,
+            [nFullScreen](CMainFrame& f) { ASSERT_EQ(nFullScreen != 0, f.GetFramework()->IsFullscreen() != FALSE); },
+            [shown](CMainFrame&)
+            {
+                ASSERT_FALSE(HasGameFlag(gmShotRunning)) << "the balls came to rest";
+                EXPECT_FALSE(shown()) << "hidden again for the next shot";
+            });
+        EXPECT_GT(*pRolling, 5) << "the balls rolled over several frames";
+    }
 }
 
 TEST_F(CFrameShotLineTest, TheFollowCameraSeesTheViewAsItIsDrawnItsSizeAndItsFieldOfView)

@@ -1,6 +1,6 @@
 // What the real main frame plays, read back from SDL's disk audio driver: the effects panned by
 // where they lie seen from the camera at either end of the table, the commentary after a shot,
-// closing while the speech thread does not answer, and a track paused with the focus.
+// closing while the speech thread does not answer, and the music while the focus is away.
 #include "fixtures/AudioFixtures.h"
 #include "fixtures/WaitFor.h"
 #include "tests/app/AppFolder.h"
@@ -21,17 +21,22 @@
 #include "platform/mfc/AfxResource.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/DebugLog.h"
+#include "platform/win32/Desktop.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/ResourceLibrary.h"
+#include "platform/win32/SystemParameters.h"
+#include "platform/window/Window.h"
 #include "render/Environment3D.h"
 #include "render/TableSpace.h"
 #include "simulation/PhysicsConstants.h"
 #include "ui/MessageDlg.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -462,37 +467,60 @@ TEST(FrameSoundTest, ClosingEndsWhileTheSpeechThreadDoesNotAnswer)
     s_stuck.Release();
 }
 
-// Music playing when the window loses the focus pauses where it is and goes on from there when the
-// focus comes back: the whole track is heard once, with the pause in it, before its end is told.
-TEST(FrameSoundTest, LosingTheFocusPausesTheTrackAndTheFocusBackResumesIt)
+/// Whether the cursor is held in a rectangle: the last confinement or release the display was asked for.
+bool IsCursorConfined()
 {
+    const std::vector<SCursorRequest> aRequests = GetCursorRequests();
+    const auto it = std::find_if(aRequests.rbegin(), aRequests.rend(),
+                                 [](const SCursorRequest& r) { return r.eKind != SCursorRequest::Place; });
+    return it != aRequests.rend() && it->eKind == SCursorRequest::Confine;
+}
+
+// Music playing while the person aims, when the user takes the focus to another program and back. In a window the
+// track pauses where it is and goes on from there: the whole track is heard once, with the pause in it. A full
+// screen goes to the task bar instead, the screen back in its own size, and its track plays on unheard: less than
+// the whole track is heard, the silence inside it. Either way the cursor is free while the focus is away, and a
+// full screen is restored in its mode when the focus comes back.
+TEST(FrameSoundTest, LosingTheFocusSilencesTheTrackAndFreesTheCursorTillTheFocusComesBack)
+{
+    struct SCase
+    {
+        const char* szName;
+        int nFullScreen;
+        bool bPaused; // the track waits for the focus, else it plays on unheard
+    };
+    const SCase aCases[] = {{"in a window: paused", 0, true}, {"full screen: in the task bar, unheard", 1, false}};
     const CTempFolder music;
     ASSERT_TRUE(EncodeAsf(music.File("tone.asf"), 500.0, 1.0));
-    std::atomic<bool> bEnded{false};
-    SetDebugLogWatch(
-        [&](const std::string& strLine)
-        {
-            if (strLine.find("Music: a track ended") != std::string::npos)
-                bEnded = true;
-        });
+    std::ofstream(music.File("script.txt")) << "seen Test: the focus goes\nafter 0 unfocus\n"
+                                               "seen Test: the focus comes back\nafter 0 focus\n";
+    const CEnvScope script("VORN_INPUT_SCRIPT", music.File("script.txt").c_str());
+    for (const SCase& c : aCases)
     {
+        SCOPED_TRACE(c.szName);
         // The music is switched on once the device's pulls are held, so that the track plays only
         // as far as the test lets it.
         CSoundFrame frame([](CAppFolder&) {},
                           [&](CSettings& s)
                           {
+                              s.m_nFullScreen = c.nFullScreen;
                               s.m_nMusicEnable = 0;
                               s.m_nMusicVolume = 65535;
                               s.m_PlayList.RemoveAll();
                               s.m_PlayList.Add(music.File("tone.asf").c_str());
                           });
         ASSERT_TRUE(frame.Started());
+        const HWND hWnd = frame.Frame().m_hWnd;
+        const RECT rcScreen = GetDesktopWindowRect();
+        g_nGameMode = modeAim;
+        frame.Frame().ClipCursorToView();
+        ASSERT_TRUE(IsCursorConfined()) << "aiming holds the cursor";
         CAudioOutput& output = frame.Frame().GetSoundSystem().GetDirectSound()->Output();
         output.LimitPull(0);
         frame.Frame().SendMessage(WM_COMMAND, ID_TOGGLE_MUSIC, 0);
         const DWORD dwStream = g_MusicPlayer.dwStream;
         ASSERT_NE(0u, dwStream) << "the track plays";
-        // A third of the track, then the focus goes for as long again.
+        // A third of the track, then the focus goes for half a second of the device's output.
         const auto nRate = static_cast<std::size_t>(frame.Rate());
         ASSERT_TRUE(frame.PlayUntil(
             [&]
@@ -501,28 +529,41 @@ TEST(FrameSoundTest, LosingTheFocusPausesTheTrackAndTheFocusBackResumesIt)
                 const SSpan heard = FindSound(left, 0.05f);
                 return heard.nEnd > heard.nBegin + nRate / 3;
             }));
-        SendMessage(frame.Frame().m_hWnd, WM_ACTIVATEAPP, FALSE, 0);
+        OutputDebugString("Test: the focus goes\n");
+        ASSERT_TRUE(WaitUntil([&] { return !IsCursorConfined() && IsIconic(hWnd) == c.nFullScreen; }));
+        EXPECT_EQ(c.nFullScreen != 0 ? 1024 : rcScreen.right, GetSystemMetrics(SM_CXSCREEN)) << "the screen's own mode";
         output.LimitPull(AUDIO_PULL_UNLIMITED);
         ASSERT_TRUE(frame.WaitForFrames(nRate / 2));
-        EXPECT_FALSE(bEnded.load()) << "paused before its end";
-        EXPECT_EQ(dwStream, g_MusicPlayer.dwStream) << "paused, not closed";
-        SendMessage(frame.Frame().m_hWnd, WM_ACTIVATEAPP, TRUE, 0);
-        EXPECT_EQ(dwStream, g_MusicPlayer.dwStream) << "resumed, not played again";
-        ASSERT_TRUE(WaitUntil([&] { return bEnded.load(); }));
+        output.LimitPull(0);
+        EXPECT_EQ(dwStream, g_MusicPlayer.dwStream) << "not played out";
+        OutputDebugString("Test: the focus comes back\n");
+        ASSERT_TRUE(WaitUntil([&] { return IsCursorConfined() && !IsIconic(hWnd); })) << "aiming again";
+        EXPECT_EQ(rcScreen, GetDesktopWindowRect()) << "the screen as the game left it";
+        EXPECT_EQ(c.nFullScreen, g_Settings.m_nFullScreen);
+        output.LimitPull(AUDIO_PULL_UNLIMITED);
+        EXPECT_EQ(dwStream, g_MusicPlayer.dwStream) << "not played again";
+        // The track's end is told: the next entry, the same track again, plays.
+        ASSERT_TRUE(WaitUntil([&] { return g_MusicPlayer.dwStream != dwStream; }));
         const std::size_t nEnded = frame.Audio().FramesSoFar();
         frame.Close();
         const std::vector<float> left = Channel(frame.Audio().Played(), 0);
         ASSERT_LE(nEnded, left.size());
-        // Frames by 10 ms blocks: loud ones are the track, quiet ones inside it the pause.
+        // Frames by 10 ms blocks: loud ones are the track, quiet ones inside it the time away.
         const std::size_t nBlock = nRate / 100;
         std::size_t nLoud = 0, nQuietInside = 0;
         const SSpan whole = FindSound(std::span<const float>(left.data(), nEnded), 0.05f);
         for (std::size_t at = whole.nBegin; at + nBlock <= whole.nEnd; at += nBlock)
             (Rms(std::span<const float>(left.data() + at, nBlock)) > 0.05f ? nLoud : nQuietInside) += 1;
-        EXPECT_NEAR(static_cast<double>(nLoud) / 100.0, 1.0, 0.1) << "the track once, not again from its start";
-        EXPECT_GT(nQuietInside, 30u) << "the pause lies inside it";
+        EXPECT_GT(nQuietInside, 30u) << "the time away lies inside the track";
+        if (c.bPaused)
+        {
+            EXPECT_NEAR(static_cast<double>(nLoud) / 100.0, 1.0, 0.1) << "the track once, not again from its start";
+        }
+        else
+        {
+            EXPECT_LT(nLoud, 80u) << "what played while away is not heard";
+        }
     }
-    SetDebugLogWatch(nullptr);
 }
 
 // At the strike the bonus game offers a scream by the "Scream probability" setting; other games

@@ -1,5 +1,6 @@
 // The real program on the headless display (a 1024 x 768 screen): "FullScreen" = 1, the first
-// start's default, opens the game over the whole screen; Alt+Enter, pressed while the person aims,
+// start's default, opens the game full screen in the display mode 800 x 600 (no "Mode" named), its
+// frame drawn at the mode's size and scaled onto the whole screen; Alt+Enter, pressed while the person aims,
 // takes it to a window of 812 x 570 in the middle of the screen and back, whichever way it starts,
 // and strikes nothing, from a full screen in a display mode too; the window brought back from
 // the task bar stays as it was; and "FullScreen" is saved as the window is.
@@ -17,15 +18,15 @@
 
 namespace
 {
-constexpr const char* FULL_SCREEN = "Display: \"Vorn Deluxe\" shown full screen, 1024 x 768";
+constexpr const char* FULL_SCREEN = "Display: \"Vorn Deluxe\" shown full screen, 800 x 600";
 constexpr const char* IN_A_WINDOW = "Display: \"Vorn Deluxe\" shown in a window, 812 x 570 at 106, 99";
 
-/// Alt+Enter as a person presses it: Alt held over a few frames, so that it is still down when
-/// Enter's message is read; then the script waits for the display to show the window's new state.
+/// Alt+Enter as a person presses it: Enter's message carries Alt held, and Alt is let go once the display shows
+/// the window's new state.
 std::string AltEnter(const char* szShown)
 {
-    return "after 0 key down Left Alt\nframe +2 key press Return\nframe +2 key up Left Alt\nseen " +
-           std::string(szShown) + "\n";
+    return "after 0 key down Left Alt\nafter 0 key press Return\nseen " + std::string(szShown) +
+           "\nafter 0 key up Left Alt\n";
 }
 
 /// The size of the frame a script's "png" action wrote.
@@ -94,8 +95,8 @@ TEST(ProgramFullScreenTest, AltEnterGoesBothWaysAndTheSettingFollowsTheWindow)
             const bool bFull = i == 0 ? bStartsFull : std::string(c.aToggles[i - 1]) == FULL_SCREEN;
             // A window's picture holds the menu bar's band above its 812 by 570 client area.
             const SIZE size = FrameSize(aPngs[i]);
-            EXPECT_EQ(bFull ? 1024 : 812, size.cx);
-            EXPECT_EQ(bFull ? 768 : 570 + MENU_BAR_HEIGHT, size.cy);
+            EXPECT_EQ(bFull ? 800 : 812, size.cx);
+            EXPECT_EQ(bFull ? 600 : 570 + MENU_BAR_HEIGHT, size.cy);
         }
         EXPECT_EQ(c.nSaved, static_cast<int>(GetPrivateProfileInt("Settings", "FullScreen", -1, strIni.c_str())));
     }
@@ -126,14 +127,14 @@ TEST(ProgramFullScreenTest, AltEnterFromAFullScreenInAModeGoesToAWindowInTheMidd
 TEST(ProgramFullScreenTest, FullScreenBroughtBackFromTheTaskBarStaysFullScreen)
 {
     CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
-    // Restored, the window is made again as it stands: over the whole screen.
+    // Restored, the window is made again as it stands: over the whole screen, in the display mode.
     const std::string strPng = (run.Root() / "restored.png").string();
     ASSERT_EQ(0, run.Run("seen Game started\nframe +3 minimise\nafter 0 restore\nafter 0 focus\n"
-                         "seen Environment: field of view\nframe +3 png " +
+                         "seen Window: size changed (minimised)\nseen Window: size changed (restored)\nframe +3 png " +
                          strPng + "\nafter 0 close\nanswer ok\n"))
         << run.Log();
     EXPECT_EQ(std::string::npos, run.Log().find("shown in a window")) << run.Log();
-    EXPECT_EQ(1024, FrameSize(strPng).cx);
+    EXPECT_EQ(800, FrameSize(strPng).cx);
     EXPECT_EQ(1, static_cast<int>(GetPrivateProfileInt("Settings", "FullScreen", -1,
                                                        (run.Program() / "Vorn.ini").string().c_str())));
 }

@@ -401,10 +401,9 @@ TEST_F(ProgramMenuTest, TheGameCommandsOfTheMenuPassTheTurnRackAgainFlyAndGoFull
     EXPECT_TRUE(HasLinesInOrder(strLog, {"Command 32165\n", bAnnBreaks ? "Game: Bob to play" : "Game: Ann to play"}))
         << strLog;
     EXPECT_EQ(1, Get("OverHead View"));
-    // The window took the whole screen, with the bar over its top rows while the menu is open.
-    const SIZE full = PngSize(Png("ProgramMenuFullScreen.png"));
-    EXPECT_GT(full.cx, 812);
-    EXPECT_GT(full.cy, 570 + MENU_BAR_HEIGHT);
+    // The window took the whole screen, in the display mode of 800 by 600 (none is named), with the bar over its
+    // top rows while the menu is open.
+    EXPECT_EQ((SIZE{800, 600}), PngSize(Png("ProgramMenuFullScreen.png")));
 }
 TEST_F(ProgramMenuTest, InStraightPoolTheMenuCallsTheShot)
 {

@@ -1,6 +1,9 @@
 // The real program through the input script: holding X while the window is brought back from the
-// task bar (an environment change) gives the wider view of field 0.7; without X the stored one.
+// task bar (an environment change) gives the wider view of field 0.7; without X the stored one. The
+// game runs in a window, whose environment is made again when it is restored (a full screen keeps its own).
 #include "fixtures/ProgramRun.h"
+
+#include "platform/win32/Profile.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -29,6 +32,7 @@ TEST(ProgramWideViewTest, HoldingXThroughAnEnvironmentChangeGivesTheWiderView)
     {
         SCOPED_TRACE(c.szName);
         CProgramRun run(VORN_PROGRAM, VORN_APP_FIXTURE_DIR);
+        WritePrivateProfileString("Settings", "FullScreen", "0", (run.Program() / "Vorn.ini").string().c_str());
         // The window is minimised and restored once the game has read the key, and closes once the
         // environment made for the restored window has named its view.
         std::string strScript = "seen Game started\n";

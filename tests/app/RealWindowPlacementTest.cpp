@@ -3,6 +3,9 @@
 // start screen where the game places it on the screen.
 #include "fixtures/RealWindow.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -27,6 +30,12 @@ int FirstChangedColumn(const CScreenPicture& after, const CScreenPicture& before
         if (after.CountChanged(before, x, ROWS_TOP, 1, ROWS_BOTTOM - ROWS_TOP) > (ROWS_BOTTOM - ROWS_TOP) / 2)
             return x;
     return -1;
+}
+/// Whether anything but black shows in the picture's row.
+bool IsDrawnRow(const CScreenPicture& picture, int y)
+{
+    const auto row = picture.aPixels.begin() + static_cast<std::ptrdiff_t>(y) * picture.nWidth;
+    return std::any_of(row, row + picture.nWidth, [](std::uint32_t p) { return (p & 0xFFFFFF) != 0; });
 }
 } // namespace
 
@@ -55,4 +64,40 @@ TEST(RealWindowPlacementTest, TheWindowStandsWhereTheGamePlacesItAndTheOptionsSc
     EXPECT_EQ(OPTIONS_LEFT, FirstChangedColumn(after, before));
     EXPECT_EQ(nLeft, after.nLeft);
     EXPECT_EQ(nTop, after.nTop);
+}
+
+// Full screen with the default settings, which name no display mode: the game takes the display mode of 800 by
+// 600, and the screen shows it scaled 1.6 times across its whole width, between black rows above and below (the
+// screen is less wide for its height than the mode); a click lands on what the screen shows under the pointer.
+TEST(RealWindowPlacementTest, TheDefaultFullScreenIsTheModeOf800By600ScaledOntoTheScreenAndTheMouseFollowsTheScale)
+{
+    if (const std::string strMissing = CRealWindowRun::MissingTools(); !strMissing.empty())
+        GTEST_SKIP() << "not installed: " << strMissing << " (scripts/setup.sh installs them)";
+    CRealWindowRun run(VORN_PROGRAM, VORN_GAME_DIR);
+    ASSERT_TRUE(run.Start({})) << run.Log();
+    ASSERT_TRUE(run.WaitForLog("Display: \"Vorn Deluxe\" shown full screen, 800 x 600")) << run.Log();
+    const CScreenPicture start = run.Picture();
+    ASSERT_EQ(SCREEN_WIDTH, start.nWidth);
+    ASSERT_EQ(SCREEN_HEIGHT, start.nHeight);
+    // The mode's 600 rows are the screen's 960 in the middle; the start screen covers them.
+    constexpr int SHOWN_TOP = (SCREEN_HEIGHT - 600 * SCREEN_WIDTH / 800) / 2;
+    int nFirst = -1, nLast = -1;
+    for (int y = 0; y < start.nHeight; ++y)
+        if (IsDrawnRow(start, y))
+        {
+            nFirst = nFirst < 0 ? y : nFirst;
+            nLast = y;
+        }
+    EXPECT_EQ(SHOWN_TOP, nFirst);
+    EXPECT_EQ(SCREEN_HEIGHT - SHOWN_TOP - 1, nLast);
+    // The start screen's Options button, where it lies in the window (OPTIONS_BUTTON_X, 522 below the band), as
+    // the screen shows it.
+    ASSERT_TRUE(run.MoveTo(OPTIONS_BUTTON_X * SCREEN_WIDTH / 800, SHOWN_TOP + (OPTIONS_BUTTON_Y - BAND_ROWS) * 8 / 5));
+    ASSERT_TRUE(run.Click());
+    EXPECT_TRUE(run.WaitForLog("Dialog 231: shown")) << run.Log();
+    if (HasFailure())
+    {
+        std::filesystem::create_directories(VORN_TEST_OUTPUT_DIR);
+        start.WritePng(std::string(VORN_TEST_OUTPUT_DIR) + "/RealWindowDefaultFullScreen.png");
+    }
 }

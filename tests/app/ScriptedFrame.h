@@ -179,17 +179,20 @@ struct SFrameStep
 /// The log line the test writes once step i's check is done.
 inline std::string StepChecked(std::size_t i) { return "Test: step " + std::to_string(i) + " checked"; }
 
-/// The script: each step's actions once the first frame is shown and the step before it checked
-/// (a frame shown again, as a repaint does, must not bring the next step's input before the check),
-/// then a character the test waits for, so that the frame that follows reads the input.
+/// The log line the test writes once it has drawn its first frame.
+inline constexpr const char* FIRST_FRAME_DRAWN = "Test: first frame drawn";
+
+/// The script: each step's actions once the test has drawn its first frame (the frames the window showed
+/// before, as a full screen's display mode shows a black one, do not count) and the step before it is checked
+/// (a frame shown again, as a repaint does, must not bring the next step's input before the check), then a
+/// character the test waits for, so that the frame that follows reads the input.
 inline std::string StepScript(std::span<const SFrameStep> steps)
 {
     std::string strScript;
     for (std::size_t i = 0; i < steps.size(); ++i)
     {
-        if (i > 0)
-            strScript += "seen " + StepChecked(i - 1) + "\n";
-        const std::string strWhen = i == 0 ? "frame 1 " : "after 0 ";
+        strScript += "seen " + (i == 0 ? std::string(FIRST_FRAME_DRAWN) : StepChecked(i - 1)) + "\n";
+        const std::string strWhen = "after 0 ";
         for (std::string strActions = steps[i].strActions; !strActions.empty();)
         {
             const std::size_t nAt = strActions.find('|');
@@ -227,6 +230,7 @@ inline void RunFrameSteps(const std::filesystem::path& folder, std::span<const S
     g_IntroSequence.Finish(); // the game goes on past the intro
     setUp(mainFrame);
     ASSERT_TRUE(mainFrame.OnFrame()); // the first frame: the script's first step follows it
+    OutputDebugString((std::string(FIRST_FRAME_DRAWN) + "\n").c_str());
     for (std::size_t i = 0; i < steps.size(); ++i)
     {
         SCOPED_TRACE(steps[i].szName);
