@@ -61,8 +61,15 @@ TEST(ProgramTest, AGameEndsWithTheTestThatStartedIt)
 {
     // A test stopped at its time-out must leave no game playing on: the game ends with the thread that
     // started it, as it would with the test's process. Left to itself this game closes after a minute.
+    // The thread ends once the game logs, so the game is past the command that ties it to the thread.
     CTestProgramRun run;
-    std::thread([&run] { EXPECT_TRUE(run.Start("after 60000 close\nanswer ok\n")); }).join();
+    std::thread(
+        [&run]
+        {
+            ASSERT_TRUE(run.Start("after 60000 close\nanswer ok\n"));
+            EXPECT_TRUE(WaitFor([&run] { return run.Log().find("command line") != std::string::npos; }));
+        })
+        .join();
     EXPECT_EQ(128 + SIGKILL, run.Wait(600)) << run.Log();
 }
 
