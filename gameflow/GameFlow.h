@@ -128,7 +128,6 @@ public:
     /// The source of the reading; null asks the host.
     void SetInput(IFlowInput* pInput) { m_pInput = pInput; }
     const SFlowInput& GetInput() const { return m_Input; }
-    SMouseResponse& Response() { return m_Response; }
     /// One tick of input: the steps common to every mode, then the handler of the mode.
     void HandleMouse();
     void HandleAimKeys(float fFactor);

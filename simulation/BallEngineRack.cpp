@@ -141,12 +141,6 @@ void CBallEngine::PlaceBallAtSpot(int nNumber, int nSpot, CDWordArray& freeSpots
     SetBallPosition(nNumber, x, y);
 }
 
-void CBallEngine::PlaceOnFreeSpots(std::span<const int> numbers, CDWordArray& freeSpots)
-{
-    for (int nNumber : numbers)
-        PlaceBallAtSpot(nNumber, FREE_LIST_SPOT, freeSpots);
-}
-
 void CBallEngine::PlaceBallsOnSpots(std::span<const int> numbers)
 {
     std::lock_guard lock(m_Lock);
