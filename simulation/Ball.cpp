@@ -29,14 +29,11 @@ bool IsFiniteVector(const CVector3& v) { return std::isfinite(SumOf(v)); }
 /// Scene-object type id of every ball.
 static constexpr int BALL_TYPE_ID = 0;
 
-CBall::CBall(int nNumber) : CSceneObjectBase(BALL_TYPE_ID, nNumber) { Init(CVector3()); }
+CBall::CBall(int nNumber) : CBallBody(BALL_TYPE_ID, nNumber) { Init(CVector3()); }
 
-CBall::CBall(int nNumber, float x, float y, float z) : CSceneObjectBase(BALL_TYPE_ID, nNumber)
-{
-    Init(CVector3(x, y, z));
-}
+CBall::CBall(int nNumber, float x, float y, float z) : CBallBody(BALL_TYPE_ID, nNumber) { Init(CVector3(x, y, z)); }
 
-CBall::CBall(int nNumber, float x, float y) : CSceneObjectBase(BALL_TYPE_ID, nNumber) { Init(CVector3(x, y, 0.0f)); }
+CBall::CBall(int nNumber, float x, float y) : CBallBody(BALL_TYPE_ID, nNumber) { Init(CVector3(x, y, 0.0f)); }
 
 void CBall::Init(const CVector3& vPos)
 {
@@ -102,7 +99,7 @@ int CBall::TakeLastBallHit()
     return n;
 }
 
-void CBall::SetPosition(CVector3 v)
+void CBallBody::SetPosition(CVector3 v)
 {
     if (!IsFiniteVector(v))
     {
@@ -112,7 +109,7 @@ void CBall::SetPosition(CVector3 v)
     m_vPos = RoundVector4Places(v);
 }
 
-void CBall::SetVelocity(CVector3 v)
+void CBallBody::SetVelocity(CVector3 v)
 {
     // A NaN velocity would never stop (both stop tests are false for NaN) and stall the game.
     if (!IsFiniteVector(v))
@@ -124,13 +121,13 @@ void CBall::SetVelocity(CVector3 v)
     m_bMoving = TRUE;
 }
 
-bool CBall::HasFiniteState() const
+bool CBallBody::HasFiniteState() const
 {
     return std::isfinite(SumOf(m_vPos) + SumOf(m_vVel) + SumOf(m_vForwardSpin) + SumOf(m_vSideSpin) + SumOf(m_vOrY) +
                          SumOf(m_vOrZ));
 }
 
-void CBall::LogRefusal(const char* szWhat) const
+void CBallBody::LogRefusal(const char* szWhat) const
 {
     char szText[128];
     std::snprintf(szText, sizeof szText, "%s: ball %d: a value that is not finite, refused\n", szWhat, m_nIndex);
@@ -150,25 +147,25 @@ void CBall::TakeOffTableBroken()
     SetPocketed(TRUE, TRUE, -1);
 }
 
-void CBall::SetOrientation(const CVector3& vOrY, const CVector3& vOrZ)
+void CBallBody::SetOrientation(const CVector3& vOrY, const CVector3& vOrZ)
 {
     m_vOrY = vOrY;
     m_vOrZ = vOrZ;
 }
 
-void CBall::ResetOrientation()
+void CBallBody::ResetOrientation()
 {
     m_vOrZ.SetVec3(0.0f, -1.0f, 1.0f);
     m_vOrY.SetVec3(0.0f, 0.0f, 1.0f);
 }
 
-void CBall::SetForwardSpin(CVector3 v) { m_vForwardSpin = RoundVector4Places(v); }
+void CBallBody::SetForwardSpin(CVector3 v) { m_vForwardSpin = RoundVector4Places(v); }
 
-void CBall::SetRollSpin(float fSpin) { SetForwardSpin(GetRollAxis() * fSpin); }
+void CBallBody::SetRollSpin(float fSpin) { SetForwardSpin(GetRollAxis() * fSpin); }
 
-void CBall::SetSideSpin(CVector3 v) { m_vSideSpin = RoundVector4Places(v); }
+void CBallBody::SetSideSpin(CVector3 v) { m_vSideSpin = RoundVector4Places(v); }
 
-void CBall::SetSideSpinZ(float w)
+void CBallBody::SetSideSpinZ(float w)
 {
     w = std::clamp(w, -SIDE_SPIN_LIMIT_RADS, SIDE_SPIN_LIMIT_RADS);
     // A nearly resting ball cannot take up full spin.
@@ -179,7 +176,7 @@ void CBall::SetSideSpinZ(float w)
     SetSideSpin(vSpin);
 }
 
-void CBall::Stop()
+void CBallBody::Stop()
 {
     m_vVel = CVector3();
     m_vForwardSpin = CVector3();
@@ -188,22 +185,22 @@ void CBall::Stop()
     m_vStopPos = m_vPos;
 }
 
-void CBall::ClearTrack()
+void CBallBody::ClearTrack()
 {
     m_aTrackValues.clear();
     m_aTrackPoints.clear();
     m_aTrackKinds.clear();
 }
 
-double CBall::GetDistanceFromStop() const { return (m_vPos - m_vStopPos).Length(); }
+double CBallBody::GetDistanceFromStop() const { return (m_vPos - m_vStopPos).Length(); }
 
-CVector3 CBall::GetRollAxis() const
+CVector3 CBallBody::GetRollAxis() const
 {
     const CVector3 u = m_vVel.GetNormalized();
     return CVector3(-u.y, u.x, 0.0f);
 }
 
-void CBall::RecordPoint(int nKind)
+void CBallBody::RecordPoint(int nKind)
 {
     if (m_bWritePos != TRUE)
         return;
@@ -211,7 +208,7 @@ void CBall::RecordPoint(int nKind)
     m_aTrackKinds.push_back(nKind);
 }
 
-void CBall::RecordValue(std::int32_t nValue)
+void CBallBody::RecordValue(std::int32_t nValue)
 {
     if (m_bWritePos == TRUE)
         m_aTrackValues.push_back(nValue);

@@ -65,68 +65,15 @@ CVector3 CalcGhostBallPos(CVector3 vBall, CVector3 vTarget);
 /// Only the y component of CalcGhostBallPos.
 float CalcGhostBallPosY(CVector3 vBall, CVector3 vTarget);
 
-/// A ball is a scene object of type 0 whose index is its ball number.
-class CBall : public CSceneObjectBase
+/// A ball's fields and every part of its step that calls no virtual operation, in a class with no
+/// virtual function. The checked build (UndefinedBehaviorSanitizer) tests the dynamic type of an
+/// object at every access to a member of a class that has virtual functions; the engine touches a
+/// ball's fields dozens of times a step, and here they are tested once per operation of CBall.
+class CBallBody : public CSceneObjectBase
 {
 public:
-    /// A pocketed ball (off the table) at the origin.
-    explicit CBall(int nNumber);
-    CBall(int nNumber, float x, float y, float z);
-    /// On the bed (z = 0).
-    CBall(int nNumber, float x, float y);
-    CBall(const CBall&) = delete;
-    CBall& operator=(const CBall&) = delete;
-    virtual ~CBall() = default;
-
-    // -- Operations in their fixed order -----------------------------------------------------------
-
-    /// 1 when the two balls touch and close in; needs at least one of them moving. Balls that are
-    /// pocketed or dropping into a pocket take no part in contacts.
-    virtual BOOL IsApproaching(const CBall& other) const;
-    /// True when the two centres are farther apart than the contact distance: IsApproaching's
-    /// distance test alone, cheap enough to ask of every pair before the full test.
-    bool IsBeyondContact(const CBall& other) const
-    {
-        return IsFartherSqThan(m_vPos, other.m_vPos, BALL_CONTACT_DIST_SQ);
-    }
-    /// Resolves a contact between this ball and `other` (equal masses; the struck ball gets a
-    /// follow term and its spin handled as the game's model has it, not as elastic billiards).
-    virtual void Collide(CBall& other);
-    /// Draws the ball on the table diagram (TableDiagram.h) as a disc of its radius in the
-    /// context's pen and brush; the cue ball also gets a cross of half its radius.
-    virtual void Draw2D(HDC hDC) const;
-    /// Advances the ball by dMs milliseconds. A ball whose state is not finite (a NaN or infinite
-    /// component that reached it past the setters) is stopped and taken off the table instead.
-    virtual void Move(double dMs);
-    /// Sets the state from an 88-byte motion record; FALSE (nothing changed) when its ball number
-    /// or roll mode is out of range or a value is not finite.
-    virtual BOOL ApplyMotionRecord(std::span<const BYTE, MOTION_RECORD_SIZE> record);
-    /// Takes the motion state of another ball (number, position, velocity, orientation, spins,
-    /// roll mode, pocket state, last contact kind); the stop position becomes the position.
-    virtual void CopyMotionFrom(const CBall& other);
-    /// Becomes `other` (CopyFrom), but placed at the fraction t of the way from where this ball
-    /// was, with the orientation blended likewise.
-    virtual void InterpolateTo(const CBall& other, float t);
-    /// Turns both orientation vectors about `axis` by `fAngle` radians.
-    virtual void Rotate(const CVector3& axis, float fAngle);
-    virtual BOOL IsPocketed() const { return m_bPocketed; }
-    /// Stores the pocketed flag; a pocketed ball stops, and with bRecord records a track point.
-    virtual void SetPocketed(BOOL bPocketed, BOOL bRecord, int nPocket);
-    /// The cushion-contact flag, reset to 0.
-    virtual int TakeCushionContact();
-    /// The number of the last ball touched, reset to -1.
-    virtual int TakeLastBallHit();
-    /// The longest step in milliseconds this ball can take without passing through another ball
-    /// or a cushion: `balls` is the engine's list (this ball may be in it), lo and hi the bed's
-    /// corners, nMovingCount the number of moving balls. NO_STEP_LIMIT_MS when it sets no limit.
-    /// Balls at a place that is not finite are ignored, this one included; so are balls falling
-    /// into a pocket. nMovingCount counts no ball falling into a pocket.
-    virtual double GetSafeTimeStep(std::span<const CBall* const> balls, const CVector3& lo, const CVector3& hi,
-                                   int nMovingCount) const;
-    virtual void SetLastContactKind(int nKind) { m_nLastContactKind = nKind; }
-    virtual int GetLastContactKind() const { return m_nLastContactKind; }
-
-    // -- Accessors ---------------------------------------------------------------------------------
+    CBallBody(const CBallBody&) = delete;
+    CBallBody& operator=(const CBallBody&) = delete;
 
     const CVector3* GetPosition() const { return &m_vPos; }
     /// Refuses a non-finite position (the ball keeps its own; a line in the debug log).
@@ -191,31 +138,20 @@ public:
     const std::vector<std::int32_t>& GetTrackKinds() const { return m_aTrackKinds; }
     const std::vector<std::int32_t>& GetTrackValues() const { return m_aTrackValues; }
 
-    /// Appends seven formatted pieces describing the ball to `lines`.
-    void Dump(CStringArray& lines) const;
-    /// Copies everything, the track included.
-    void CopyFrom(const CBall& other);
+    /// True when the two centres are farther apart than the contact distance: IsApproaching's
+    /// distance test alone, cheap enough to ask of every pair before the full test.
+    bool IsBeyondContact(const CBallBody& other) const
+    {
+        return IsFartherSqThan(m_vPos, other.m_vPos, BALL_CONTACT_DIST_SQ);
+    }
 
-    // -- Saved-game record (148 bytes) and motion record (88 bytes) ---------------------------------
+protected:
+    CBallBody(int nTypeId, int nNumber) : CSceneObjectBase(nTypeId, nNumber) {}
+    /// Only as a ball: the body has no virtual destructor.
+    ~CBallBody() = default;
 
-    /// Writes the 148-byte ball state to `buffer`; nSize receives the bytes written. FALSE (nothing
-    /// written) when the buffer is too small.
-    BOOL Serialize(std::span<BYTE> buffer, DWORD& nSize) const;
-    /// Reads the 148-byte ball state; nSize receives the bytes read. What the record does not carry
-    /// takes its resting, on-the-table value. FALSE (nothing changed) when the buffer is too short,
-    /// the ball number is out of range or a value is not finite.
-    BOOL LoadState(std::span<const BYTE> buffer, DWORD& nSize);
-    static DWORD GetStateSize() { return BALL_STATE_SIZE; }
-    /// The mirror of ApplyMotionRecord: the ball's motion state as an 88-byte record, undefined
-    /// bytes zero.
-    void WriteMotionRecord(std::span<BYTE, MOTION_RECORD_SIZE> record) const;
-
-private:
-    void Init(const CVector3& vPos);
-    void TurnAtRandom();
     /// Notes in the debug log that szWhat refused a non-finite value for this ball.
     void LogRefusal(const char* szWhat) const;
-    void TakeOffTableBroken();
 
     // Stages of Move.
     void MoveDropping(float t);
@@ -227,7 +163,6 @@ private:
     void SlideStep(float t);
     BOOL SideSpinStep(float t);
     void AdvancePosition(const CVector3& vBefore, float t, BOOL bStopped, float fDecel);
-    void SpinRotate(float t);
     void RollFromSpeed();
     BOOL IsOutsideBed() const;
     BOOL IsFarOffTable() const;
@@ -254,4 +189,87 @@ private:
     BOOL m_bWritePos = FALSE;
     BOOL m_bWriteNet = FALSE;
     int m_nPocket = -1;
+};
+
+/// A ball is a scene object of type 0 whose index is its ball number.
+class CBall : public CBallBody
+{
+public:
+    /// A pocketed ball (off the table) at the origin.
+    explicit CBall(int nNumber);
+    CBall(int nNumber, float x, float y, float z);
+    /// On the bed (z = 0).
+    CBall(int nNumber, float x, float y);
+    CBall(const CBall&) = delete;
+    CBall& operator=(const CBall&) = delete;
+    virtual ~CBall() = default;
+
+    // -- Operations in their fixed order -----------------------------------------------------------
+
+    /// 1 when the two balls touch and close in; needs at least one of them moving. Balls that are
+    /// pocketed or dropping into a pocket take no part in contacts.
+    virtual BOOL IsApproaching(const CBall& other) const;
+    /// Resolves a contact between this ball and `other` (equal masses; the struck ball gets a
+    /// follow term and its spin handled as the game's model has it, not as elastic billiards).
+    virtual void Collide(CBall& other);
+    /// Draws the ball on the table diagram (TableDiagram.h) as a disc of its radius in the
+    /// context's pen and brush; the cue ball also gets a cross of half its radius.
+    virtual void Draw2D(HDC hDC) const;
+    /// Advances the ball by dMs milliseconds. A ball whose state is not finite (a NaN or infinite
+    /// component that reached it past the setters) is stopped and taken off the table instead.
+    virtual void Move(double dMs);
+    /// Sets the state from an 88-byte motion record; FALSE (nothing changed) when its ball number
+    /// or roll mode is out of range or a value is not finite.
+    virtual BOOL ApplyMotionRecord(std::span<const BYTE, MOTION_RECORD_SIZE> record);
+    /// Takes the motion state of another ball (number, position, velocity, orientation, spins,
+    /// roll mode, pocket state, last contact kind); the stop position becomes the position.
+    virtual void CopyMotionFrom(const CBall& other);
+    /// Becomes `other` (CopyFrom), but placed at the fraction t of the way from where this ball
+    /// was, with the orientation blended likewise.
+    virtual void InterpolateTo(const CBall& other, float t);
+    /// Turns both orientation vectors about `axis` by `fAngle` radians.
+    virtual void Rotate(const CVector3& axis, float fAngle);
+    virtual BOOL IsPocketed() const { return m_bPocketed; }
+    /// Stores the pocketed flag; a pocketed ball stops, and with bRecord records a track point.
+    virtual void SetPocketed(BOOL bPocketed, BOOL bRecord, int nPocket);
+    /// The cushion-contact flag, reset to 0.
+    virtual int TakeCushionContact();
+    /// The number of the last ball touched, reset to -1.
+    virtual int TakeLastBallHit();
+    /// The longest step in milliseconds this ball can take without passing through another ball
+    /// or a cushion: `balls` is the engine's list (this ball may be in it), lo and hi the bed's
+    /// corners, nMovingCount the number of moving balls. NO_STEP_LIMIT_MS when it sets no limit.
+    /// Balls at a place that is not finite are ignored, this one included; so are balls falling
+    /// into a pocket. nMovingCount counts no ball falling into a pocket.
+    virtual double GetSafeTimeStep(std::span<const CBall* const> balls, const CVector3& lo, const CVector3& hi,
+                                   int nMovingCount) const;
+    virtual void SetLastContactKind(int nKind) { m_nLastContactKind = nKind; }
+    virtual int GetLastContactKind() const { return m_nLastContactKind; }
+
+    /// Appends seven formatted pieces describing the ball to `lines`.
+    void Dump(CStringArray& lines) const;
+    /// Copies everything, the track included.
+    void CopyFrom(const CBall& other);
+
+    // -- Saved-game record (148 bytes) and motion record (88 bytes) ---------------------------------
+
+    /// Writes the 148-byte ball state to `buffer`; nSize receives the bytes written. FALSE (nothing
+    /// written) when the buffer is too small.
+    BOOL Serialize(std::span<BYTE> buffer, DWORD& nSize) const;
+    /// Reads the 148-byte ball state; nSize receives the bytes read. What the record does not carry
+    /// takes its resting, on-the-table value. FALSE (nothing changed) when the buffer is too short,
+    /// the ball number is out of range or a value is not finite.
+    BOOL LoadState(std::span<const BYTE> buffer, DWORD& nSize);
+    static DWORD GetStateSize() { return BALL_STATE_SIZE; }
+    /// The mirror of ApplyMotionRecord: the ball's motion state as an 88-byte record, undefined
+    /// bytes zero.
+    void WriteMotionRecord(std::span<BYTE, MOTION_RECORD_SIZE> record) const;
+
+private:
+    void Init(const CVector3& vPos);
+    void TurnAtRandom();
+    void TakeOffTableBroken();
+
+    /// Turns the ball by its spins over t seconds.
+    void SpinRotate(float t);
 };

@@ -74,7 +74,7 @@ void CBall::Move(double dMs)
     m_vPos.z = GetSurfaceHeight();
 }
 
-void CBall::MoveDropping(float t)
+void CBallBody::MoveDropping(float t)
 {
     // Keep the ball sinking (or, in principle, rising) at a visible rate.
     CVector3 v = m_vVel;
@@ -89,7 +89,7 @@ void CBall::MoveDropping(float t)
     SetPosition(p);
 }
 
-BOOL CBall::UpdateFlight()
+BOOL CBallBody::UpdateFlight()
 {
     // The highest take-off speed follows the present coefficient, so that a change in the physics
     // settings counts at once (computing it once would keep the first value for the whole run).
@@ -112,14 +112,14 @@ BOOL CBall::UpdateFlight()
     return TRUE;
 }
 
-BOOL CBall::IsAirborne() const
+BOOL CBallBody::IsAirborne() const
 {
     const float fLanding = SpeedForHeight(LANDING_HEIGHT_M);
     const bool bLanded = m_vVel.z <= fLanding && m_vPos.z - GetSurfaceHeight() <= LANDING_HEIGHT_M;
     return bLanded ? FALSE : TRUE;
 }
 
-double CBall::GetAirStepS() const
+double CBallBody::GetAirStepS() const
 {
     // Solves |vz| t + g t^2 / 2 = AIR_STEP_HEIGHT_M for t: an upper bound of the height change in
     // either direction of flight.
@@ -128,7 +128,7 @@ double CBall::GetAirStepS() const
     return (std::sqrt(dVz * dVz + 2.0 * g * AIR_STEP_HEIGHT_M) - dVz) / g;
 }
 
-void CBall::FlightStep(float t)
+void CBallBody::FlightStep(float t)
 {
     CVector3 p = m_vPos + m_vVel * t;
     m_vPos = p;
@@ -137,7 +137,7 @@ void CBall::FlightStep(float t)
     SetVelocity(m_vVel + CVector3(0.0f, 0.0f, -GRAVITY_MPS2) * t);
 }
 
-void CBall::RollStep(float dv, BOOL& bStopped)
+void CBallBody::RollStep(float dv, BOOL& bStopped)
 {
     const double dSpeed = m_vVel.Length();
     if (dv >= dSpeed || IsFarOffTable())
@@ -152,7 +152,7 @@ void CBall::RollStep(float dv, BOOL& bStopped)
     RollFromSpeed();
 }
 
-void CBall::SlideStep(float t)
+void CBallBody::SlideStep(float t)
 {
     const float fR = BALL_RADIUS_M;
     // Slip of the contact point on the cloth: the velocity plus the spin's surface speed.
@@ -170,7 +170,7 @@ void CBall::SlideStep(float t)
     SetForwardSpin(m_vForwardSpin + CVector3(-u.y, u.x, 0.0f).GetNormalized() * (fAccel * t * SLIDE_SPIN_FACTOR));
 }
 
-BOOL CBall::SideSpinStep(float t)
+BOOL CBallBody::SideSpinStep(float t)
 {
     const float d = Coef(g_PhysicsCoefficients.SideSpinDeceleration) * t;
     float s = m_vSideSpin.z;
@@ -195,7 +195,7 @@ BOOL CBall::SideSpinStep(float t)
 // deceleration). A ball that stops within the step travels its remaining stopping distance
 // v^2 / 2a. Taking the velocity after the step instead would shorten every step by a*t^2 and make
 // long steps (the aiming aid's) end short of where frame-sized steps end.
-void CBall::AdvancePosition(const CVector3& vBefore, float t, BOOL bStopped, float fDecel)
+void CBallBody::AdvancePosition(const CVector3& vBefore, float t, BOOL bStopped, float fDecel)
 {
     CVector3 p = m_vPos;
     if (!bStopped)
@@ -218,9 +218,9 @@ void CBall::SpinRotate(float t)
         Rotate(w, static_cast<float>(-dRate * t));
 }
 
-void CBall::RollFromSpeed() { SetForwardSpin(GetRollAxis() * static_cast<float>(m_vVel.Length() / BALL_RADIUS_M)); }
+void CBallBody::RollFromSpeed() { SetForwardSpin(GetRollAxis() * static_cast<float>(m_vVel.Length() / BALL_RADIUS_M)); }
 
-float CBall::GetRollDeceleration() const
+float CBallBody::GetRollDeceleration() const
 {
     const float fAccel = Coef(g_PhysicsCoefficients.accelRollDeceler);
     const float fSpeed = static_cast<float>(m_vVel.Length());
@@ -231,7 +231,7 @@ float CBall::GetRollDeceleration() const
     return std::max(fSpeed / SLOW_ROLL_SPEED_MPS * fAccel, fAccel / ROLL_DECEL_FLOOR_DIVISOR);
 }
 
-float CBall::GetSurfaceHeight() const
+float CBallBody::GetSurfaceHeight() const
 {
     const float fLo = -CUSHION_BAND_M;
     const BOOL bOverTable = m_vPos.x >= fLo && m_vPos.x <= TABLE_WIDTH_M + CUSHION_BAND_M && m_vPos.y >= fLo &&
@@ -239,12 +239,12 @@ float CBall::GetSurfaceHeight() const
     return bOverTable ? 0.0f : FLOOR_HEIGHT_M;
 }
 
-BOOL CBall::IsOutsideBed() const
+BOOL CBallBody::IsOutsideBed() const
 {
     return m_vPos.x < 0.0f || m_vPos.x > TABLE_WIDTH_M || m_vPos.y < 0.0f || m_vPos.y > TABLE_LENGTH_M;
 }
 
-BOOL CBall::IsFarOffTable() const
+BOOL CBallBody::IsFarOffTable() const
 {
     return m_vPos.x < -FAR_OFF_TABLE_M || m_vPos.x > TABLE_WIDTH_M + FAR_OFF_TABLE_M || m_vPos.y < -FAR_OFF_TABLE_M ||
            m_vPos.y > TABLE_LENGTH_M + FAR_OFF_TABLE_M;
