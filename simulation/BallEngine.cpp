@@ -338,7 +338,10 @@ void CBallEngine::Step(double dMs)
 
 void CBallEngine::StepContacts()
 {
-    const std::size_t nBalls = m_Balls.size();
+    // The balls through a local reference: the checked build tests the engine's dynamic type at
+    // every access to one of its members, which in these loops cost more than the tests of a step.
+    const std::vector<std::unique_ptr<CBall>>& balls = m_Balls;
+    const std::size_t nBalls = balls.size();
     ASSERT(nBalls <= MAX_BALLS);
     // Two resting balls never approach (IsApproaching's first test): a resting ball is paired only
     // with the moving balls after it, read off a mask of the balls that move. A contact sets both
@@ -346,18 +349,18 @@ void CBallEngine::StepContacts()
     const std::uint32_t nAll = (1u << nBalls) - 1u;
     std::uint32_t nMoving = 0;
     for (std::size_t i = 0; i < nBalls; ++i)
-        if (m_Balls[i]->IsMoving())
+        if (balls[i]->IsMoving())
             nMoving |= 1u << i;
     const auto partnersAfter = [&](const CBall& a, std::size_t k)
     { return (a.IsMoving() ? nAll : nMoving) & ~((2u << k) - 1u); };
     for (std::size_t i = 0; i < nBalls; ++i)
     {
-        CBall& a = *m_Balls[i];
+        CBall& a = *balls[i];
         for (std::uint32_t nPartners = partnersAfter(a, i); nPartners != 0;)
         {
             const auto j = static_cast<std::size_t>(std::countr_zero(nPartners));
             nPartners &= nPartners - 1u;
-            CBall& b = *m_Balls[j];
+            CBall& b = *balls[j];
             // Two balls apart never approach either (IsApproaching's distance test, asked here
             // without the call: most pairs fail it).
             if (a.IsBeyondContact(b) || !a.IsApproaching(b))
@@ -376,16 +379,22 @@ void CBallEngine::StepContacts()
 void CBallEngine::StepTableParts()
 {
     const int nCue = GetCueBallNumber();
+    // The engine's parts through local references (see StepContacts).
+    const SOpenBed& openBed = m_OpenBed;
+    std::vector<CBall*>& inReach = m_aInReach;
+    CPolyline& events = m_Events;
     // No part reaches a ball in the open bed, and only the bed edge, last and once a ball, changes
     // a ball's place: the balls off it now, in list order, are the only ones the parts need to see,
     // and most balls are on it. A ball falling into a pocket is its pocket's wherever it is.
-    m_aInReach.clear();
+    inReach.clear();
     for (const auto& pBall : m_Balls)
-        if (pBall->IsRollMode4() || !m_OpenBed.Contains(*pBall->GetPosition()))
-            m_aInReach.push_back(pBall.get());
+        if (pBall->IsRollMode4() || !openBed.Contains(*pBall->GetPosition()))
+            inReach.push_back(pBall.get());
+    if (inReach.empty())
+        return;
     // Neither a cushion nor a pocket touches a resting ball (their first tests), nor sets one moving.
     for (CCushion& cushion : m_Cushions)
-        for (CBall* pBall : m_aInReach)
+        for (CBall* pBall : inReach)
         {
             // A cushion before may have stopped it.
             if (!pBall->IsMoving() || !cushion.TestContact(*pBall))
@@ -395,25 +404,26 @@ void CBallEngine::StepTableParts()
             cushion.Respond(*pBall);
             pBall->RecordPoint(TRACK_POINT_CUSHION);
             if (IsFarFromStop(*pBall))
-                m_Events.AddBallEvent(BALL_EVENT_CUSHION, *pBall->GetPosition(), pBall->GetVelocity());
+                events.AddBallEvent(BALL_EVENT_CUSHION, *pBall->GetPosition(), pBall->GetVelocity());
         }
     const BOOL bDrop = DropsIntoPockets();
     for (CWorldObject& pocket : m_Pockets)
-        for (CBall* pBall : m_aInReach)
+        for (CBall* pBall : inReach)
         {
             if (!pBall->IsMoving() || !pocket.TestCapture(*pBall, bDrop))
                 continue;
             pocket.Respond(*pBall);
-            m_Events.AddBallEvent(BALL_EVENT_POCKET, *pBall->GetPosition(), pBall->GetVelocity());
+            events.AddBallEvent(BALL_EVENT_POCKET, *pBall->GetPosition(), pBall->GetVelocity());
         }
-    for (CBall* pBall : m_aInReach)
+    CBedEdge& bedEdge = m_BedEdge;
+    for (CBall* pBall : inReach)
     {
-        if (!m_BedEdge.TestContact(*pBall))
+        if (!bedEdge.TestContact(*pBall))
             continue;
-        m_BedEdge.Respond(*pBall);
+        bedEdge.Respond(*pBall);
         pBall->RecordPoint(TRACK_POINT_PLAIN);
         if (IsFarFromStop(*pBall))
-            m_Events.AddBallEvent(BALL_EVENT_CUSHION, *pBall->GetPosition(), pBall->GetVelocity());
+            events.AddBallEvent(BALL_EVENT_CUSHION, *pBall->GetPosition(), pBall->GetVelocity());
     }
 }
 
