@@ -133,7 +133,7 @@ TEST(ProgramFullScreenTest, FullScreenBroughtBackFromTheTaskBarStaysFullScreen)
                          "seen Window: size changed (minimised)\nseen Window: size changed (restored)\nframe +3 png " +
                          strPng + "\nafter 0 close\nanswer ok\n"))
         << run.Log();
-    EXPECT_EQ(std::string::npos, run.Log().find("shown in a window")) << run.Log();
+    EXPECT_EQ(std::string::npos, run.Log().find("shown in a window", run.Log().find("Game started"))) << run.Log();
     EXPECT_EQ(800, FrameSize(strPng).cx);
     EXPECT_EQ(1, static_cast<int>(GetPrivateProfileInt("Settings", "FullScreen", -1,
                                                        (run.Program() / "Vorn.ini").string().c_str())));

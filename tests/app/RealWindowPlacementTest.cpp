@@ -2,8 +2,10 @@
 // window where the game places it, in the middle of the screen, and the options screen over the
 // start screen where the game places it on the screen.
 #include "fixtures/RealWindow.h"
+#include "fixtures/WaitFor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -76,18 +78,25 @@ TEST(RealWindowPlacementTest, TheDefaultFullScreenIsTheModeOf800By600ScaledOntoT
     CRealWindowRun run(VORN_PROGRAM, VORN_GAME_DIR);
     ASSERT_TRUE(run.Start({})) << run.Log();
     ASSERT_TRUE(run.WaitForLog("Display: \"Vorn Deluxe\" shown full screen, 800 x 600")) << run.Log();
-    const CScreenPicture start = run.Picture();
-    ASSERT_EQ(SCREEN_WIDTH, start.nWidth);
-    ASSERT_EQ(SCREEN_HEIGHT, start.nHeight);
-    // The mode's 600 rows are the screen's 960 in the middle; the start screen covers them.
+    ASSERT_TRUE(run.WaitForLog("Dialog 168: shown")) << run.Log();
+    // The mode's 600 rows are the screen's 960 in the middle; the start screen covers them once the screen shows it.
     constexpr int SHOWN_TOP = (SCREEN_HEIGHT - 600 * SCREEN_WIDTH / 800) / 2;
+    CScreenPicture start;
     int nFirst = -1, nLast = -1;
-    for (int y = 0; y < start.nHeight; ++y)
-        if (IsDrawnRow(start, y))
-        {
-            nFirst = nFirst < 0 ? y : nFirst;
-            nLast = y;
-        }
+    for (const auto bound = std::chrono::steady_clock::now() + TEST_WAIT_BOUND;
+         nLast != SCREEN_HEIGHT - SHOWN_TOP - 1 && std::chrono::steady_clock::now() < bound;)
+    {
+        start = run.Picture();
+        ASSERT_EQ(SCREEN_WIDTH, start.nWidth);
+        ASSERT_EQ(SCREEN_HEIGHT, start.nHeight);
+        nFirst = nLast = -1;
+        for (int y = 0; y < start.nHeight; ++y)
+            if (IsDrawnRow(start, y))
+            {
+                nFirst = nFirst < 0 ? y : nFirst;
+                nLast = y;
+            }
+    }
     EXPECT_EQ(SHOWN_TOP, nFirst);
     EXPECT_EQ(SCREEN_HEIGHT - SHOWN_TOP - 1, nLast);
     // The start screen's Options button, where it lies in the window (OPTIONS_BUTTON_X, 522 below the band), as
