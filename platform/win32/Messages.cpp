@@ -409,6 +409,27 @@ void ForgetWindowMessages(HWND hWnd)
     std::erase(queue.m_aPaint, hWnd);
 }
 
+void DispatchWaitingMessages(bool (*pfnPick)(const MSG&))
+{
+    CMessageQueue& queue = *OwnQueue();
+    std::vector<MSG> aPicked;
+    {
+        std::lock_guard lock(queue.m_mutex);
+        for (auto it = queue.m_aPosted.begin(); it != queue.m_aPosted.end();)
+        {
+            if (!pfnPick(*it))
+            {
+                ++it;
+                continue;
+            }
+            aPicked.push_back(*it);
+            it = queue.m_aPosted.erase(it);
+        }
+    }
+    for (const MSG& msg : aPicked)
+        DispatchMessage(&msg);
+}
+
 void EndThreadMessageQueue(DWORD dwThreadId)
 {
     std::shared_ptr<CMessageQueue> pQueue;

@@ -178,6 +178,9 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIdEvent);
 
 /// What the window layer does when a window dies: its queued messages are dropped, its timers go.
 void ForgetWindowMessages(HWND hWnd);
+/// Dispatches at once, in their order, the messages waiting in the calling thread's queue that pfnPick
+/// chooses; the others keep their places.
+void DispatchWaitingMessages(bool (*pfnPick)(const MSG&));
 /// Ends a thread's queue (a thread that ends does so for itself): a sender waiting on it gets 0, and a
 /// later PostThreadMessage to it fails.
 void EndThreadMessageQueue(DWORD dwThreadId);

@@ -103,9 +103,30 @@ void AnnounceChange(HWND hWnd)
     pBackend->OnWindowChanged(view);
 }
 
-/// Makes a window the active one with the focus, posting what the change means to the windows' threads.
+/// Tells a window what a change of the activation means: a window of the calling thread has handled it before
+/// the call that made the change returns, as the platform sends it; another thread's (the display's news of the
+/// user's doing) finds it in its queue.
+void TellActivation(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (GetWindowThreadProcessId(hWnd, nullptr) == GetCurrentThreadId())
+        SendMessage(hWnd, uMsg, wParam, lParam);
+    else
+        PostMessage(hWnd, uMsg, wParam, lParam);
+}
+
+bool IsActivationNews(const MSG& msg)
+{
+    return msg.message == WM_ACTIVATEAPP || msg.message == WM_ACTIVATE || msg.message == WM_SETFOCUS ||
+           msg.message == WM_KILLFOCUS;
+}
+
+/// Makes a window the active one with the focus, telling the windows what the change means. On the window's
+/// own thread, the news of earlier changes still queued there (the display's) is handled first, so that the
+/// windows hear of the changes in the order they came and the latest is what they are left with.
 void Activate(HWND hWnd)
 {
+    if (GetWindowThreadProcessId(hWnd, nullptr) == GetCurrentThreadId())
+        DispatchWaitingMessages(&IsActivationNews);
     HWND hOld = nullptr;
     {
         std::lock_guard lock(s_mutex);
@@ -118,13 +139,13 @@ void Activate(HWND hWnd)
     s_bInBackground = false;
     if (hOld != nullptr)
     {
-        PostMessage(hOld, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hWnd));
-        PostMessage(hOld, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+        TellActivation(hOld, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hWnd));
+        TellActivation(hOld, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
     }
     else
-        PostMessage(hWnd, WM_ACTIVATEAPP, TRUE, 0);
-    PostMessage(hWnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(hOld));
-    PostMessage(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(hOld), 0);
+        TellActivation(hWnd, WM_ACTIVATEAPP, TRUE, 0);
+    TellActivation(hWnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(hOld));
+    TellActivation(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(hOld), 0);
 }
 
 void Deactivate(HWND hWnd)
@@ -137,9 +158,9 @@ void Deactivate(HWND hWnd)
         s_hFocus = nullptr;
     }
     s_bInBackground = true;
-    PostMessage(hWnd, WM_ACTIVATE, WA_INACTIVE, 0);
-    PostMessage(hWnd, WM_ACTIVATEAPP, FALSE, 0);
-    PostMessage(hWnd, WM_KILLFOCUS, 0, 0);
+    TellActivation(hWnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    TellActivation(hWnd, WM_ACTIVATEAPP, FALSE, 0);
+    TellActivation(hWnd, WM_KILLFOCUS, 0, 0);
 }
 
 /// A top-level window that becomes visible while no window of the program is active takes the focus.

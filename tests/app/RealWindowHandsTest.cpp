@@ -2,6 +2,7 @@
 // mouse and the keys given as the server's device input, so that they take the path a real mouse's
 // and keyboard's take (the pointer's warps and confinement, its movement past the screen's edge,
 // the accelerators and the menu bar). The game's own program folder, in a window of 812 x 570.
+#include "fixtures/LastGameFile.h"
 #include "fixtures/RealWindow.h"
 #include "fixtures/WaitFor.h"
 
@@ -367,4 +368,22 @@ TEST_F(RealWindowHandsTest, AnEnterStrokeIsFollowedByTheCameraAsAMouseStrokeIs)
     // From the stroke to the shot's outcome the camera's flight follows the balls: no aiming between.
     const std::string strRolling = LogBetween(run.Log(), STRIKES, " to play");
     EXPECT_EQ(std::string::npos, strRolling.find(AIMING)) << strRolling;
+}
+
+// A player resuming the last game from the start screen presses E as soon as the table is at rest: the game
+// takes the english. Full screen, the window is sized, and may draw its first frames, before its activation as
+// the game starts is handled, which empties the keyboard's buffer: that came after the first frame, and took
+// a key pressed during it.
+TEST_F(RealWindowHandsTest, AKeyPressedAsSoonAsAResumedGameIsAtRestIsActedOn)
+{
+    CRealWindowRun run(VORN_PROGRAM, VORN_GAME_DIR);
+    std::string strReason;
+    ASSERT_TRUE(WriteNineBallLastGame(run.Program() / "Saved" / "lastgame", SNineBallGame{}, strReason)) << strReason;
+    // The last game, its person to play aiming.
+    ASSERT_TRUE(run.Start({"FullScreen=1", "GameType=33", "Competition Type=0", "Player level 2=0", "BallPath1=0"}))
+        << run.Log();
+    ASSERT_TRUE(run.Key("Return")); // Play
+    ASSERT_TRUE(run.WaitForLog("Game: at rest, it can be saved or loaded")) << run.Log();
+    ASSERT_TRUE(run.Key("e"));
+    EXPECT_TRUE(run.WaitForLog("Mode: english")) << run.Log();
 }

@@ -330,11 +330,10 @@ TEST(GameProgramPocketSoundTest, AShotThatDropsThreeBallsPlaysOnePocketSound)
           std::pair{"BallPath1", "0"}, std::pair{"Competition Type", "0"}, std::pair{"Player level 2", "0"}})
         run.SetSetting(szKey, szValue);
     // Each press of Up draws the cue back a step: twenty-four of them strike at about 6.5 m/s. The
-    // first waits for the game's first frames, with the window the game's, and each after it for
-    // the game to have read the one before.
+    // first waits for the game at rest, and each after it for the game to have read the one before.
     std::string strScript = "seen Game: at rest, it can be saved or loaded\n";
     for (int i = 0; i < 24; ++i)
-        strScript += (i == 0 ? "frame +3" : "after 0") + std::string(" key press Up\nseen Input: key 0xC8 pressed\n");
+        strScript += "after 0 key press Up\nseen Input: key 0xC8 pressed\n";
     // The window closes once the pocket's sound has been played out.
     strScript += "frame +3 key press Return\nseen Game: shot 1 judged\nseen Sound: the shot's sounds have ended\n"
                  "after 0 close\nanswer ok\n";

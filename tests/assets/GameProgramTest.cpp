@@ -3,12 +3,14 @@
 // game starts with its sound effects loaded and the music folder playing, a key reaches the game's
 // keyboard, and quitting stops speech, music and sound.
 #include "fixtures/AudioFixtures.h"
+#include "fixtures/LastGameFile.h"
 #include "fixtures/ProgramRun.h"
 #include "fixtures/WaitFor.h"
 #include "tests/assets/GameFiles.h"
 
 #include "platform/EnvScope.h"
 #include "platform/win32/Messages.h"
+#include "platform/win32/Profile.h"
 #include "platform/win32/WindowTable.h"
 
 #include <filesystem>
@@ -31,6 +33,23 @@ TEST(GameProgramTest, StartsOnTheGamesOwnLibraries)
         nAt = strLog.find(szStep, nAt);
         ASSERT_NE(std::string::npos, nAt) << strLog;
     }
+}
+
+// A key pressed as soon as a resumed game has first come to rest is the game's: the window's activation as the
+// game starts is over before its first frame, and forgets none of the keys pressed after it.
+TEST(GameProgramTest, AKeyPressedAsSoonAsAResumedGameIsAtRestIsActedOn)
+{
+    CProgramRun run(GamePath("Vorn"), VORN_GAME_DIR);
+    std::string strReason;
+    ASSERT_TRUE(WriteNineBallLastGame(run.Program() / "Saved" / "lastgame", SNineBallGame{}, strReason)) << strReason;
+    const std::string strIni = (run.Program() / "Vorn.ini").string();
+    for (const auto& [szKey, szValue] : {std::pair{"GameType", "33"}, std::pair{"Competition Type", "0"},
+                                         std::pair{"Player level 2", "0"}, std::pair{"BallPath1", "0"}})
+        WritePrivateProfileString("Settings", szKey, szValue, strIni.c_str());
+    // The person to play is aiming: E takes the english.
+    ASSERT_EQ(0, run.Run("seen Game: at rest, it can be saved or loaded\nafter 0 key press E\nseen Mode: english\n"
+                         "after 0 close\nanswer ok\n"))
+        << run.Log();
 }
 
 TEST(GameProgramTest, LoadsTheEffectsAndReadsAKeyThroughTheKeyboardDevice)

@@ -181,10 +181,8 @@ TEST_F(DisplayScriptTest, ScriptedUserBecomesWindowMessagesInOrder)
     EXPECT_EQ(WM_CLOSE, msg.message);
     EXPECT_TRUE(bShiftHeld);
     EXPECT_EQ(0, GetAsyncKeyState(VK_SHIFT));
-    const std::vector<SSeen> aExpected = {{WM_ACTIVATEAPP, TRUE},
-                                          {WM_ACTIVATE, WA_ACTIVE},
-                                          {WM_SETFOCUS, 0}, // shown
-                                          {WM_KEYDOWN, VK_SHIFT},
+    // Shown by this thread, the window was told it is active at once: the focus the user gives it comes queued.
+    const std::vector<SSeen> aExpected = {{WM_KEYDOWN, VK_SHIFT},
                                           {WM_KEYUP, VK_SHIFT},
                                           {WM_KEYDOWN, VK_TAB},
                                           {WM_KEYUP, VK_TAB},

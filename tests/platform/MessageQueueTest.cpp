@@ -2,6 +2,7 @@
 #include "platform/win32/Thread.h"
 #include "platform/win32/WindowTable.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -242,20 +243,95 @@ TEST_F(MessageQueueTest, ShownTopLevelWindowTakesTheFocusAndFocusMovesWithMessag
     const HWND hTop = MakeWindow(WS_POPUP | WS_VISIBLE);
     EXPECT_EQ(hTop, GetActiveWindow());
     EXPECT_EQ(hTop, GetFocus());
+    const std::vector<SLogged> aShown = Log();
+    ASSERT_GE(aShown.size(), 3u);
+    EXPECT_EQ(
+        (std::vector<SLogged>{{hTop, WM_ACTIVATEAPP, TRUE}, {hTop, WM_ACTIVATE, WA_ACTIVE}, {hTop, WM_SETFOCUS, 0}}),
+        std::vector<SLogged>(aShown.end() - 3, aShown.end()))
+        << "shown, it was told it is active before the call returned";
     const HWND hChild = MakeWindow();
     EXPECT_EQ(hTop, SetFocus(hChild));
     const std::vector<SLogged> aLog = Log();
     ASSERT_GE(aLog.size(), 2u);
     EXPECT_EQ(SLogged({hTop, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hChild)}), aLog[aLog.size() - 2]);
     EXPECT_EQ(SLogged({hChild, WM_SETFOCUS, reinterpret_cast<WPARAM>(hTop)}), aLog.back());
-    std::vector<UINT> aPosted;
     MSG msg;
-    while (PeekMessage(&msg, hTop, 0, 0, PM_REMOVE))
-        aPosted.push_back(msg.message);
-    EXPECT_EQ((std::vector<UINT>{WM_ACTIVATEAPP, WM_ACTIVATE, WM_SETFOCUS}), aPosted);
+    EXPECT_FALSE(PeekMessage(&msg, hTop, 0, 0, PM_REMOVE)) << "nothing of the activation waits in the queue";
     DestroyWindow(hChild);
     DestroyWindow(hTop);
     EXPECT_EQ(nullptr, GetActiveWindow());
     EXPECT_EQ(nullptr, FindWindow("QUEUE TEST", "Test")) << "dead windows are not found";
+}
+
+// The activation of a window of the calling thread is handled before the call that made it returns, so that
+// what the window does on being activated (forgetting the keys pressed elsewhere) comes before the frames and
+// keys that follow; the display's news of the user's doing, from its own thread, waits in the window's queue,
+// and is heard before a change the window's thread makes after it.
+TEST_F(MessageQueueTest, ActivationIsHandledAtOnceOnTheWindowsThreadAndQueuedFromAnother)
+{
+    const HWND hA = MakeWindow(WS_POPUP | WS_VISIBLE);
+    const HWND hB = MakeWindow(WS_POPUP | WS_VISIBLE);
+    struct SCase
+    {
+        const char* szName;
+        std::function<void()> activateB; // hA is active before
+        std::vector<SLogged> aHandled;   // at once, in this order
+        std::vector<UINT> aQueuedForB;
+    };
+    const SCase aCases[] = {
+        {"brought to the front by its thread",
+         [&] { SetForegroundWindow(hB); },
+         {{hA, WM_ACTIVATE, WA_INACTIVE},
+          {hA, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hB)},
+          {hB, WM_ACTIVATE, WA_ACTIVE},
+          {hB, WM_SETFOCUS, reinterpret_cast<WPARAM>(hA)}},
+         {}},
+        {"the user's doing, from the display's thread",
+         [&] { std::thread([&] { SetActiveFromDisplay(hB, true); }).join(); },
+         {},
+         {WM_ACTIVATE, WM_SETFOCUS}},
+        {"the display's news still waiting when its thread brings it to the front",
+         [&]
+         {
+             std::thread([&] { SetActiveFromDisplay(hA, false); }).join();
+             SetForegroundWindow(hB);
+         },
+         {{hA, WM_ACTIVATE, WA_INACTIVE},
+          {hA, WM_ACTIVATEAPP, FALSE},
+          {hA, WM_KILLFOCUS, 0},
+          {hB, WM_ACTIVATEAPP, TRUE},
+          {hB, WM_ACTIVATE, WA_ACTIVE},
+          {hB, WM_SETFOCUS, 0}},
+         {}},
+        {"activated by the display, and brought to the front by its thread before it heard",
+         [&]
+         {
+             std::thread([&] { SetActiveFromDisplay(hB, true); }).join();
+             SetForegroundWindow(hB);
+         },
+         {{hA, WM_ACTIVATE, WA_INACTIVE},
+          {hA, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hB)},
+          {hB, WM_ACTIVATE, WA_ACTIVE},
+          {hB, WM_SETFOCUS, reinterpret_cast<WPARAM>(hA)}},
+         {}},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        SetForegroundWindow(hA);
+        TearDown();
+        SetUp();
+        c.activateB();
+        EXPECT_EQ(hB, GetActiveWindow());
+        EXPECT_EQ(hB, GetFocus());
+        EXPECT_EQ(c.aHandled, Log());
+        std::vector<UINT> aQueued;
+        MSG msg;
+        while (PeekMessage(&msg, hB, 0, 0, PM_REMOVE))
+            aQueued.push_back(msg.message);
+        EXPECT_EQ(c.aQueuedForB, aQueued);
+    }
+    DestroyWindow(hB);
+    DestroyWindow(hA);
 }
 } // namespace
