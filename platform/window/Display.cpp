@@ -117,8 +117,11 @@ struct SShownWindow
     bool bOverlaid = false;  // a dialog or a menu shows over the frame
     bool bComposed = false;  // whether composed is what shows
     bool bPresented = false; // the screen shows raw with what lies over it, and nothing has covered or moved it since
+    bool bExposed = false;   // the screen has shown the window: what is presented since is seen
     int nBand = 0;           // rows of the menu bar's band above the client area in what shows
     SWindowView view;        // the window as last told: the band's height changes its screen's size
+    /// The dialogs over the last picture presented once the window was exposed.
+    std::vector<HWND> aDialogsSeen;
     /// The last frame shown, kept for reading back: the band above the client area's rows.
     const SFrame& Shown() const { return bComposed ? composed : raw; }
     POINT ptMouse;                                  // in the screen's own coordinates: the band's rows first
@@ -1079,6 +1082,31 @@ bool IsSamePicture(const SHandedFrame& a, const SHandedFrame& b)
            a.nHeight == b.nHeight && a.rcDest == b.rcDest && a.aPixels == b.aPixels;
 }
 
+/// Tells the log when a picture presented on the screen shows a dialog the screen did not show over
+/// the window before: a test reading the screen back waits for it. Presents before the screen first
+/// exposed the window are not seen.
+void NoteDialogsSeen(SShownWindow& w, const std::vector<SWindowOverlay>& aOverlays)
+{
+    if (!w.bExposed)
+        return;
+    std::vector<HWND> aDialogs;
+    for (const SWindowOverlay& overlay : aOverlays)
+        if (!overlay.bMenu)
+            aDialogs.push_back(overlay.hWnd);
+    const bool bNew =
+        std::any_of(aDialogs.begin(), aDialogs.end(),
+                    [&](HWND hDialog) {
+                        return std::find(w.aDialogsSeen.begin(), w.aDialogsSeen.end(), hDialog) == w.aDialogsSeen.end();
+                    });
+    w.aDialogsSeen = std::move(aDialogs);
+    if (!bNew)
+        return;
+    char szLine[160];
+    std::snprintf(szLine, sizeof szLine, "Display: \"%s\" on the screen, dialogs over it: %zu\n",
+                  w.view.strTitle.c_str(), w.aDialogsSeen.size());
+    OutputDebugString(szLine);
+}
+
 /// Makes the spare, now holding the handed frame's pixels, what shows; raw becomes the spare.
 void ShowSpare(SShownWindow& w, const SHandedFrame& handed)
 {
@@ -1199,6 +1227,7 @@ void CDisplay::Compose(HWND hWnd, SShownWindow& w)
     {
         SDL_RenderPresent(w.pRenderer);
         w.bPresented = true;
+        NoteDialogsSeen(w, aOverlays);
         if (const std::shared_ptr<SWindowFrames> pFrames = Frames(hWnd))
         {
             std::lock_guard lock(pFrames->mutex);
@@ -1592,6 +1621,8 @@ void CDisplay::HandleEvent(const SDL_Event& event, HWND hWnd)
         if (itShown != m_shown.end() &&
             (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
             itShown->second.bPresented = false;
+        if (itShown != m_shown.end() && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            itShown->second.bExposed = true;
         return;
     }
     // Keys, text and the mouse go to the dialog shown over the window, if any, in its own coordinates.

@@ -60,8 +60,8 @@ TEST(RealWindowPlacementTest, TheWindowStandsWhereTheGamePlacesItAndTheOptionsSc
     // before the click.
     ASSERT_TRUE(run.ReportMove(2 * nLeft, 2 * nTop));
     ASSERT_TRUE(run.Click());
-    ASSERT_TRUE(run.WaitForLog("Dialog 231: shown")) << run.Log();
-    ASSERT_TRUE(run.WaitForViewChange(before)) << run.Log();
+    // The options screen over the start screen.
+    ASSERT_TRUE(run.WaitForLog(CRealWindowRun::DialogsOnScreen(2))) << run.Log();
     const CScreenPicture after = run.Picture();
     EXPECT_EQ(OPTIONS_LEFT, FirstChangedColumn(after, before));
     EXPECT_EQ(nLeft, after.nLeft);
