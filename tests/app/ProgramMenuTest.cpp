@@ -27,7 +27,8 @@ enum class EOpen
 {
     Press, // a press on the bar item
     Alt,   // Alt let go alone, then Right to the item and Down
-    F10
+    F10,
+    Before // a press on the bar item among the row's own steps before
 };
 
 struct SMenuRow
@@ -73,6 +74,8 @@ SIZE PngSize(const std::string& strPath)
 
 std::string OpenMenu(const SMenuRow& row)
 {
+    if (row.eOpen == EOpen::Before)
+        return "";
     if (row.eOpen == EOpen::Press)
     {
         const std::string strAt = " in menu @Menu bar item " + std::to_string(row.nBar) + " at\n";
@@ -358,6 +361,8 @@ TEST_F(ProgramMenuTest, TheGameCommandsOfTheMenuPassTheTurnRackAgainFlyAndGoFull
     Set("Competition Type", "1");
     Set("Player level 2", "0");
     Set("OverHead View", "0");
+    Set("m_strAccelRollDeceler", "0.05");
+    Set("m_strDecay", "0.9");
     const std::string strAtRest = AT_REST;
     // The ball in hand set down: the player aims, and may ask for the recommended shot.
     const std::string strSetDown = SetDownTheBall();
@@ -366,19 +371,23 @@ TEST_F(ProgramMenuTest, TheGameCommandsOfTheMenuPassTheTurnRackAgainFlyAndGoFull
         {"Pass turn", EOpen::Alt, 0, 32165, 'P', 0, "", {" to play"}},
         // Nothing is recorded: the camera flies back to where it stood, into the aim.
         {"Replay", EOpen::Press, 0, 32157, 'Y', 0, "seen Mode: aim\n", {"Mode: camera flight", "Mode: aim"}},
-        // While the shot Enter struck rolls: it is run to its end and judged. The cue drawn to the
-        // end of its swing, the balls roll long after the strike.
+        // While the shot Enter struck rolls: it is run to its end and judged. The press on the bar
+        // reaches the window only as a message, queued behind the Return's in one step of the
+        // script: a frame takes the Return and strikes, and the menu, which holds the game's clock,
+        // opens a frame later at most (F10 would reach the keyboard too, and a frame reading both
+        // keys takes F10 alone). Game time follows the clock: on the slowest cloth with the
+        // liveliest cushions, the balls roll far longer than the slowest frame.
         {"Stop",
-         EOpen::F10,
+         EOpen::Before,
          0,
          32134,
          0,
          0,
-         strAtRest,
+         "after 0 key up Return\nafter 0 key up Up\n" + strAtRest,
          {"Game: shot 1 judged", "Game: at rest"},
          nullptr,
-         "after 0 key down Up\nseen Aim: power step 5\nafter 0 key up Up\nafter 0 key press Return\n"
-         "seen Game: shot 1 struck\n"},
+         "after 0 key down Up\nseen Aim: power step 5\nafter 0 key down Return\n"
+         "after 0 mouse down left in menu @Menu bar item 0 at\nafter 0 mouse up left in menu @Menu bar item 0 at\n"},
         // The scores cleared and the rack begun again: the camera flies into the breaker's ball in hand.
         {"New rack",
          EOpen::Press,
@@ -399,6 +408,10 @@ TEST_F(ProgramMenuTest, TheGameCommandsOfTheMenuPassTheTurnRackAgainFlyAndGoFull
     const std::string strLog = m_run.Log();
     const bool bAnnBreaks = strLog.find("Ann breaks") != std::string::npos;
     EXPECT_TRUE(HasLinesInOrder(strLog, {"Command 32165\n", bAnnBreaks ? "Game: Bob to play" : "Game: Ann to play"}))
+        << strLog;
+    // Stop came while the shot rolled: struck before the menu opened, judged after the command.
+    EXPECT_TRUE(
+        HasLinesInOrder(strLog, {"Game: shot 1 struck", "Menu: opened", "Command 32134\n", "Game: shot 1 judged"}))
         << strLog;
     EXPECT_EQ(1, Get("OverHead View"));
     // The window took the whole screen, in the display mode of 800 by 600 (none is named), with the bar over its
