@@ -1358,10 +1358,10 @@ bool CMainFrame::RouteMouse(bool bRightButtons)
     SWidgetMouse mouse;
     mouse.x = pt.x;
     mouse.y = pt.y;
-    mouse.bLeftDown = g_DIMouse.IsLeftDown() != FALSE;
+    mouse.bLeftDown = g_DIMouse.IsButtonHeld(DIMOFS_BUTTON0) != FALSE;
     mouse.bLeftPressed = g_DIMouse.WasLeftPressed() != FALSE;
     mouse.bLeftReleased = g_DIMouse.WasLeftReleased() != FALSE;
-    mouse.bRightDown = g_DIMouse.IsRightDown() != FALSE;
+    mouse.bRightDown = g_DIMouse.IsButtonHeld(DIMOFS_BUTTON1) != FALSE;
     mouse.bRightReleased = g_DIMouse.WasRightReleased() != FALSE;
     const bool bHovered = RouteWidgetMouse(mouse, bRightButtons);
     // Over a panel the arrow shows; the mouse area under everything leaves the cursor to the links.

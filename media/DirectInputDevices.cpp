@@ -282,6 +282,16 @@ BOOL CDIMouse::WasButtonPressed(DWORD dwOfs) const
     return FALSE;
 }
 
+BOOL CDIMouse::IsButtonHeld(DWORD dwOfs) const
+{
+    for (DWORD i = m_dwEventsRead; i-- > 0;)
+    {
+        if (m_aEvents[i].dwOfs == dwOfs)
+            return (m_aEvents[i].dwData & 0x80) != 0;
+    }
+    return (m_state.rgbButtons[dwOfs - DIMOFS_BUTTON0] & 0x80) != 0;
+}
+
 void CDIMouse::Acquire()
 {
     if (m_pDevice != nullptr)

@@ -68,6 +68,10 @@ public:
     BOOL WasButtonReleased(DWORD dwOfs) const;
     /// 1 when the last buffered read holds a press of that button.
     BOOL WasButtonPressed(DWORD dwOfs) const;
+    /// 1 when the button is held as the last buffered read leaves it: its newest record there, else
+    /// the state. The state is read before the buffer, so a release arriving between the two reads
+    /// would otherwise show the button let go and held in the same frame.
+    BOOL IsButtonHeld(DWORD dwOfs) const;
     void Acquire();
     void Unacquire();
     void Release();

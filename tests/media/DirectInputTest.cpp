@@ -342,3 +342,48 @@ TEST_F(CDirectInputTest, AMouseGivenUpAndTakenAgainKnowsTheButtonsHeldButNotTheM
         EXPECT_EQ(aFrames[i].bRightDown, g_DIMouse.IsRightDown() != 0);
     }
 }
+
+// The game reads the mouse's state, then its buffer: a button that changes between the two reads
+// is held as the buffer's newest record leaves it, whatever the state said a moment before.
+TEST_F(CDirectInputTest, AButtonChangedBetweenTheStateAndTheBufferIsHeldAsTheBufferEnds)
+{
+    const std::vector<SStep> aSteps = {{"focus", 0, {"focus", "mouse move 10 10"}, {}, 0, 0, 10, 10, false, false, false}};
+    Start(aSteps);
+    RunSteps(aSteps);
+    const auto report = [](int nButton, bool bDown)
+    {
+        SRawInputEvent button;
+        button.eKind = SRawInputEvent::MouseButton;
+        button.nVirtKey = nButton;
+        button.bDown = bDown;
+        ReportRawInput(button);
+    };
+    struct SCase
+    {
+        const char* szName;
+        int nButton;
+        DWORD dwOfs;
+        bool bHeldBefore;  // held when the state is read
+        bool bHeldBetween; // what the user does between the state read and the buffered one
+    };
+    const SCase cases[] = {
+        {"left let go between the reads", VK_LBUTTON, DIMOFS_BUTTON0, true, false},
+        {"left pressed between the reads", VK_LBUTTON, DIMOFS_BUTTON0, false, true},
+        {"right let go between the reads", VK_RBUTTON, DIMOFS_BUTTON1, true, false},
+        {"right pressed between the reads", VK_RBUTTON, DIMOFS_BUTTON1, false, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        report(c.nButton, c.bHeldBefore);
+        ReadDevices(); // the change before is the state's and the last batch's
+        EXPECT_EQ(c.bHeldBefore, g_DIMouse.IsButtonHeld(c.dwOfs) != 0);
+        g_DIMouse.ReadDIMouseState();
+        report(c.nButton, c.bHeldBetween);
+        g_DIMouse.UpdateDIMouse();
+        EXPECT_EQ(c.bHeldBefore, (c.dwOfs == DIMOFS_BUTTON0 ? g_DIMouse.IsLeftDown() : g_DIMouse.IsRightDown()) != 0);
+        EXPECT_EQ(c.bHeldBetween, g_DIMouse.IsButtonHeld(c.dwOfs) != 0);
+        ReadDevices(); // a batch without the button: the state holds
+        EXPECT_EQ(c.bHeldBetween, g_DIMouse.IsButtonHeld(c.dwOfs) != 0);
+    }
+}
