@@ -5,9 +5,11 @@
 #include "gameflow/AimSteps.h"
 #include "gameflow/CallShotState.h"
 #include "gameflow/GameFlow.h"
+#include "platform/win32/DebugLog.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -49,11 +51,22 @@ void CGameFlow::HandleCueTipMode(float fFactor)
         MouseResponse(static_cast<float>(in.nMouseX) * fFactor, m_Response.strHorzQuad, m_Response.strHorzLinear);
     const float dy =
         MouseResponse(-static_cast<float>(in.nMouseY) * fFactor, m_Response.strHorzQuad, m_Response.strHorzLinear);
-    m_Cue.fTipX = std::clamp(m_Cue.fTipX - dx, -MAX_TIP_OFFSET, MAX_TIP_OFFSET);
-    m_Cue.fTipY = std::clamp(m_Cue.fTipY - dy, -MAX_TIP_OFFSET, MAX_TIP_OFFSET);
+    const float fTipX = std::clamp(m_Cue.fTipX - dx, -MAX_TIP_OFFSET, MAX_TIP_OFFSET);
+    const float fTipY = std::clamp(m_Cue.fTipY - dy, -MAX_TIP_OFFSET, MAX_TIP_OFFSET);
+    // The debug log names each place the mouse takes the tip to, once the cue stands there.
+    const bool bMoved = fTipX != m_Cue.fTipX || fTipY != m_Cue.fTipY;
+    m_Cue.fTipX = fTipX;
+    m_Cue.fTipY = fTipY;
     float fClear = 0.0f;
     FindClearElevation(&fClear);
     m_Host.AlignCue();
+    if (bMoved)
+    {
+        char szLine[64];
+        std::snprintf(szLine, sizeof szLine, "Aim: the cue tip at %.2f, %.2f\n", static_cast<double>(fTipX),
+                      static_cast<double>(fTipY));
+        OutputDebugString(szLine);
+    }
     if (dx != 0.0f || dy != 0.0f)
         m_Host.RestartAimPreview();
 }

@@ -206,10 +206,13 @@ TEST(GameProgramPanelsTest, TheEnglishMarkerFollowsTheCueTipSetInTheEnglishMode)
     const CFrameFolder frames;
     const std::string strBefore = frames.File("ProgramEnglishCentre.png");
     const std::string strAfter = frames.File("ProgramEnglishSet.png");
-    // The mouse moves once the english mode has begun, and the frame is taken once the aim is back.
+    // The mouse moves once the english mode has begun, and again once the game has put the tip
+    // where the first move took it; E comes once the second has taken it on, and the frame is taken
+    // once the aim is back.
     const std::string strScript = BALL_SET_DOWN + "frame +1 png " + strBefore +
-                                  "\nafter 0 key press E\nseen Mode: english\nframe +5 mouse move 500 300\n"
-                                  "frame +3 mouse move 600 300\nframe +3 key press E\nseen Mode: aim\nframe +1 png " +
+                                  "\nafter 0 key press E\nseen Mode: english\nafter 0 mouse move 500 300\n"
+                                  "seen Aim: the cue tip at\nafter 0 mouse move 600 300\nseen Aim: the cue tip at\n"
+                                  "after 0 key press E\nseen Mode: aim\nframe +1 png " +
                                   strAfter + "\n";
     RunGame({}, strScript);
 
