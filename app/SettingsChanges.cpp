@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <strings.h>
 
 namespace
@@ -159,6 +160,8 @@ void CMainFrame::ApplySettingsChange(const CSettings& old)
     {
         ApplyDetailLevel(g_Settings.m_nDrawLevel, m_pPocketArrow.get());
         RefreshCue();
+        OutputDebugString(
+            ("Settings: the scene shows detail level " + std::to_string(g_Settings.m_nDrawLevel) + "\n").c_str());
     }
     if ((dwChanged & SC_CLIPS) != 0 && m_pFramework != nullptr)
         UpdateClipTextures(m_pFramework->GetD3DDevice());

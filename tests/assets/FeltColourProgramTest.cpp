@@ -10,13 +10,13 @@
 
 namespace
 {
-/// The first frame of a start with this table colour (0x00BBGGRR).
+/// The first frame at rest of a start with this table colour (0x00BBGGRR).
 SShownFrame FirstFrame(DWORD dwTableColour)
 {
     CProgramRun run(GamePath("Vorn"), VORN_GAME_DIR);
     WriteStillGameSettings(run, {{"Table color", std::to_string(dwTableColour)}});
     const std::string strPng = (run.Root() / "first.png").string();
-    EXPECT_EQ(0, run.Run("seen Game started\nframe +5 png " + strPng + "\nafter 0 close\nanswer ok\n")) << run.Log();
+    EXPECT_EQ(0, run.Run(GAME_AT_REST + "frame +1 png " + strPng + "\nafter 0 close\nanswer ok\n")) << run.Log();
     return ReadShownFrame(strPng);
 }
 

@@ -55,14 +55,13 @@ int SavedDrawLevel(const CProgramRun& run)
         GetPrivateProfileInt("Settings", "DrawLevel", -1, (run.Program() / "Vorn.ini").string().c_str()));
 }
 
-/// A start's first frame, then G, then the frame after it.
+/// A start's first frame at rest, then G, then the first frame drawn after G changed the detail level.
 std::pair<SShownFrame, SShownFrame> StartThenG(CProgramRun& run)
 {
     const std::string strStart = (run.Root() / "start.png").string(), strAfter = (run.Root() / "after.png").string();
-    // The frames after G count from the frame that read it (G is key 0x22 to the game's keyboard).
-    EXPECT_EQ(0, run.Run("seen Game started\nframe +5 png " + strStart +
-                         "\nafter 0 key press G\nseen Input: key 0x22 pressed\nframe +5 png " + strAfter +
-                         "\nafter 0 close\nanswer ok\n"))
+    EXPECT_EQ(0, run.Run(GAME_AT_REST + "frame +1 png " + strStart +
+                         "\nafter 0 key press G\nseen Settings: the scene shows detail level\nframe +1 png " +
+                         strAfter + "\nafter 0 close\nanswer ok\n"))
         << run.Log();
     return {ReadShownFrame(strStart), ReadShownFrame(strAfter)};
 }
@@ -126,7 +125,7 @@ TEST(RoomDetailProgramTest, AStoredLevelNeitherOnNorOffStartsWithTheRoomDrawn)
     CProgramRun run(GamePath("Vorn"), VORN_GAME_DIR);
     WriteStillGameSettings(run, {{"DrawLevel", "1"}});
     const std::string strPng = (run.Root() / "start.png").string();
-    ASSERT_EQ(0, run.Run("seen Game started\nframe +5 png " + strPng + "\nafter 0 close\nanswer ok\n")) << run.Log();
+    ASSERT_EQ(0, run.Run(GAME_AT_REST + "frame +1 png " + strPng + "\nafter 0 close\nanswer ok\n")) << run.Log();
     const SShownFrame frame = ReadShownFrame(strPng);
     ASSERT_FALSE(frame.aPixels.empty());
     EXPECT_LT(BlackPixels(frame), frame.aPixels.size() / 100) << "the room is drawn";

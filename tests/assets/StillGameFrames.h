@@ -20,6 +20,10 @@ struct SShownFrame
     UINT nWidth = 0, nHeight = 0;
 };
 
+/// The entry that waits for the game at rest, aiming: the frame drawn after it shows the scene as the
+/// aim begins, and no camera flight moves it.
+inline const std::string GAME_AT_REST = "seen Game: at rest, it can be saved or loaded\n";
+
 /// Channel c (0 red, 1 green, 2 blue) of a pixel.
 inline int PixelChannel(DWORD dwPixel, int c) { return static_cast<int>((dwPixel >> (24 - 8 * c)) & 0xFF); }
 inline bool IsBlack(DWORD dwPixel) { return (dwPixel & 0xFFFFFF00u) == 0; }
@@ -44,3 +48,4 @@ inline SShownFrame ReadShownFrame(const std::string& strPng)
         frame = SShownFrame{};
     return frame;
 }
+
