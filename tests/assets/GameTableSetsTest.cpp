@@ -53,7 +53,7 @@ SFrame ShowTable(int nTableNumber, std::string& strLog)
     WritePrivateProfileString("Intro", "Increase time", "0", strIni.c_str());
     const std::string strPng = "FrameTableSet" + std::to_string(nTableNumber) + ".png";
     const std::string strPath = (run.Root() / strPng).string();
-    EXPECT_EQ(0, run.Run("seen Game: at rest, it can be saved or loaded\nframe +3 png " + strPath +
+    EXPECT_EQ(0, run.Run("seen Game: at rest, it can be saved or loaded\nframe +1 png " + strPath +
                          "\nafter 0 close\nanswer ok\n"))
         << run.Log();
     strLog = run.Log();

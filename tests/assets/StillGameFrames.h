@@ -9,7 +9,9 @@
 #include "foundation/PngLoader.h"
 #include "platform/win32/Profile.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -49,3 +51,20 @@ inline SShownFrame ReadShownFrame(const std::string& strPng)
     return frame;
 }
 
+/// Where the script writes a frame of that name: the run's own folder, so that copies of a test
+/// run side by side never read each other's frames.
+inline std::string ShownFramePath(const CProgramRun& run, const std::string& strName)
+{
+    return (run.Root() / strName).string();
+}
+
+/// The frame of that name the script wrote, read back, with a copy left in the tests' output
+/// folder for a person to look at.
+inline SShownFrame ReadAndKeepShownFrame(const CProgramRun& run, const std::string& strName)
+{
+    std::error_code error;
+    std::filesystem::create_directories(VORN_TEST_OUTPUT_DIR, error);
+    std::filesystem::copy_file(ShownFramePath(run, strName), std::filesystem::path(VORN_TEST_OUTPUT_DIR) / strName,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return ReadShownFrame(ShownFramePath(run, strName));
+}

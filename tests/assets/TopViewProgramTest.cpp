@@ -16,21 +16,21 @@ SShownFrame TopView(const char* szDrawLevel, const char* szPng)
     const std::string strIni = (run.Program() / "Vorn.ini").string();
     for (const auto& [szKey, szValue] :
          {std::pair{"FullScreen", "0"}, std::pair{"GameType", "8"}, std::pair{"Competition Type", "0"},
-          std::pair{"OverHead View", "1"}, std::pair{"AutoPlaceTime", "0"}, std::pair{"DrawLevel", szDrawLevel}})
+          std::pair{"OverHead View", "1"}, std::pair{"AutoPlaceTime", "0"}, std::pair{"DrawLevel", szDrawLevel},
+          std::pair{"BallPath1", "0"}})
         WritePrivateProfileString("Settings", szKey, szValue, strIni.c_str());
     WritePrivateProfileString("Intro", "Blink lamp", "", strIni.c_str());
     WritePrivateProfileString("Intro", "Increase time", "0", strIni.c_str());
-    const std::filesystem::path dir = VORN_TEST_OUTPUT_DIR;
-    std::filesystem::create_directories(dir);
-    const std::string strPng = (dir / szPng).string();
-    std::filesystem::remove(strPng);
-    // The click sets the ball in hand down; the top view's panel then opens for the aim.
-    const std::string strScript = "seen Game: at rest, it can be saved or loaded\n"
-                                  "frame +5 mouse down left 400 300\nframe +2 mouse up left 400 300\n"
-                                  "wait Panels: the pause panel shown\nframe +5 png " +
+    const std::string strPng = ShownFramePath(run, szPng);
+    // The click sets the ball in hand down; the top view's panel then opens for the aim, and the
+    // frame is the first drawn after it. The aiming aid is off: its paths, drawn once its worker
+    // has worked them out, would cross the cloth in one run's frame and not the other's.
+    const std::string strScript = GAME_AT_REST +
+                                  "after 0 mouse down left 400 300\nafter 0 mouse up left 400 300\n"
+                                  "seen Panels: the pause panel shown\nframe +1 png " +
                                   strPng + "\nafter 0 close\nanswer ok\n";
     EXPECT_EQ(0, run.Run(strScript)) << run.Log();
-    return ReadShownFrame(strPng);
+    return ReadAndKeepShownFrame(run, szPng);
 }
 
 bool IsCloth(DWORD dwPixel)

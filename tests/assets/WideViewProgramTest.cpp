@@ -8,15 +8,6 @@
 
 namespace
 {
-/// Where a frame is written for a person to look at.
-std::string FramePath(const char* szName)
-{
-    const std::filesystem::path dir = VORN_TEST_OUTPUT_DIR;
-    std::filesystem::create_directories(dir);
-    std::filesystem::remove(dir / szName);
-    return (dir / szName).string();
-}
-
 /// How many pixels of the frame show the green cloth.
 std::size_t ClothPixels(const SShownFrame& frame)
 {
@@ -34,16 +25,17 @@ TEST(WideViewProgramTest, HoldingXWhileAimingShowsMoreOfTheRoomAndLettingGoNarro
 {
     CProgramRun run(GamePath("Vorn"), VORN_GAME_DIR);
     WriteStillGameSettings(run);
-    const std::string strNarrow = FramePath("WideViewNarrow.png"), strWide = FramePath("WideViewHeld.png");
-    const std::string strBack = FramePath("WideViewReleased.png");
-    // Each frame is written a few frames after the program has named the view it changed to.
-    const std::string strScript = "seen Game started\nframe +5 png " + strNarrow +
-                                  "\nframe +1 key down X\nseen View: field of view\nframe +3 png " + strWide +
-                                  "\nframe +1 key up X\nseen View: field of view 0.40\nframe +3 png " + strBack +
+    const char *szNarrow = "WideViewNarrow.png", *szWide = "WideViewHeld.png", *szBack = "WideViewReleased.png";
+    const std::string strNarrow = ShownFramePath(run, szNarrow), strWide = ShownFramePath(run, szWide);
+    const std::string strBack = ShownFramePath(run, szBack);
+    // Each frame is the first drawn once the game has come to rest or named the view it changed to.
+    const std::string strScript = GAME_AT_REST + "frame +1 png " + strNarrow +
+                                  "\nafter 0 key down X\nseen View: field of view\nframe +1 png " + strWide +
+                                  "\nafter 0 key up X\nseen View: field of view 0.40\nframe +1 png " + strBack +
                                   "\nafter 0 close\nanswer ok\n";
     ASSERT_EQ(0, run.Run(strScript)) << run.Log();
-    const SShownFrame narrow = ReadShownFrame(strNarrow), wide = ReadShownFrame(strWide);
-    const SShownFrame back = ReadShownFrame(strBack);
+    const SShownFrame narrow = ReadAndKeepShownFrame(run, szNarrow), wide = ReadAndKeepShownFrame(run, szWide);
+    const SShownFrame back = ReadAndKeepShownFrame(run, szBack);
     ASSERT_FALSE(narrow.aPixels.empty());
     ASSERT_EQ(narrow.aPixels.size(), wide.aPixels.size());
     ASSERT_EQ(narrow.aPixels.size(), back.aPixels.size());
