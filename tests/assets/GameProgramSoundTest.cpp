@@ -94,13 +94,15 @@ protected:
             s_pRun->SetSetting(szKey, szValue);
         // Each press of Up draws the cue back by one step of the key and plays the tick of the
         // scale's step it reaches; the next press waits until that tick has been played out, so
-        // that however quickly frames come each tick is a sound of its own.
+        // that however quickly frames come each tick is a sound of its own. The window closes once
+        // the break's sounds have been played out.
         std::string strScript = "seen Game: at rest, it can be saved or loaded\n"
-                                "frame +3 mouse down left 400 300\nafter 0 mouse up left 400 300\n"
-                                "seen Game: at rest, it can be saved or loaded\nframe +3 mouse move 400 300\n";
+                                "after 0 mouse down left 400 300\nafter 0 mouse up left 400 300\n"
+                                "seen Game: at rest, it can be saved or loaded\nafter 0 mouse move 400 300\n";
         for (int i = 0; i < UP_PRESSES; ++i)
             strScript += "after 0 key press Up\nseen Sound: the power ticks have ended\n";
-        strScript += "after 0 key press Return\nseen Game: shot 1 judged\nframe +3 close\nanswer ok\n";
+        strScript += "after 0 key press Return\nseen Game: shot 1 judged\nseen Sound: the shot's sounds have ended\n"
+                     "after 0 close\nanswer ok\n";
         s_nStatus = s_pRun->Run(strScript);
         s_played = s_pRun->Played();
     }
@@ -238,12 +240,14 @@ TEST(GameProgramTopViewSoundTest, ABreakInTheTopViewSoundsLeftAndRight)
         run.SetSetting(szKey, szValue);
     // The ball in hand set down, the top view's panel opens for the aim; Up is held to the end of
     // the swing, and the break struck once its ticks have been played out, so that each sound of
-    // the break is a burst of its own.
-    ASSERT_EQ(0, run.Run("seen Game: at rest, it can be saved or loaded\n"
-                         "frame +3 mouse down left 400 300\nafter 0 mouse up left 400 300\n"
-                         "seen Panels: the pause panel shown\nafter 0 mouse move 400 300\nafter 0 key down Up\n"
-                         "seen Aim: power step 5\nafter 0 key up Up\nseen Sound: the power ticks have ended\n"
-                         "after 0 key press Return\nseen Game: shot 1 judged\nframe +3 close\nanswer ok\n"))
+    // the break is a burst of its own; the window closes once the break's sounds have been played out.
+    ASSERT_EQ(0,
+              run.Run("seen Game: at rest, it can be saved or loaded\n"
+                      "after 0 mouse down left 400 300\nafter 0 mouse up left 400 300\n"
+                      "seen Panels: the pause panel shown\nafter 0 mouse move 400 300\nafter 0 key down Up\n"
+                      "seen Aim: power step 5\nafter 0 key up Up\nseen Sound: the power ticks have ended\n"
+                      "after 0 key press Return\nseen Game: shot 1 judged\nseen Sound: the shot's sounds have ended\n"
+                      "after 0 close\nanswer ok\n"))
         << run.Log();
     const std::vector<SPannedBurst> aBursts = PannedBursts(run.Played());
     ASSERT_GE(aBursts.size(), 3u) << "the ticks, the strike and the balls";
@@ -335,7 +339,7 @@ TEST(GameProgramPocketSoundTest, AShotThatDropsThreeBallsPlaysOnePocketSound)
     for (int i = 0; i < 24; ++i)
         strScript += "after 0 key press Up\nseen Input: key 0xC8 pressed\n";
     // The window closes once the pocket's sound has been played out.
-    strScript += "frame +3 key press Return\nseen Game: shot 1 judged\nseen Sound: the shot's sounds have ended\n"
+    strScript += "after 0 key press Return\nseen Game: shot 1 judged\nseen Sound: the shot's sounds have ended\n"
                  "after 0 close\nanswer ok\n";
     ASSERT_EQ(0, run.Run(strScript)) << run.Log();
     const std::string strLog = run.Log();
@@ -398,7 +402,7 @@ TEST(GameProgramMusicTest, AnAsfTrackInTheMusicFolderPlaysToItsEnd)
     std::filesystem::remove_all(run.Program() / "Music");
     std::filesystem::create_directory(run.Program() / "Music");
     ASSERT_TRUE(EncodeAsf((run.Program() / "Music" / "tone.asf").string(), 440.0, 1.0));
-    ASSERT_EQ(0, run.Run("seen Music: a track ended\nframe +3 close\nanswer ok\n")) << run.Log();
+    ASSERT_EQ(0, run.Run("seen Music: a track ended\nafter 0 close\nanswer ok\n")) << run.Log();
     EXPECT_EQ(std::string::npos, run.Log().find("Music: " + (run.Program() / "Music").string())) << "decoded";
     const std::vector<float> left = Channel(run.Played(), 0);
     const SSpan tone = FindSound(left, 0.01f);
