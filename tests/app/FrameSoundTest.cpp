@@ -125,15 +125,20 @@ public:
     /// however late this thread runs. False when the device stopped pulling.
     bool PlayUntil(const std::function<bool()>& done) const
     {
-        CAudioOutput& output = Frame().GetSoundSystem().GetDirectSound()->Output();
         while (!done())
-        {
-            const std::size_t nTo = output.FramesPulled() + AUDIO_CALLBACK_FRAMES;
-            output.LimitPull(AUDIO_CALLBACK_FRAMES);
-            if (!WaitUntil([&] { return output.FramesPulled() >= nTo; }))
+            if (!Play(AUDIO_CALLBACK_FRAMES))
                 return false;
-        }
         return true;
+    }
+    /// With the device's pulls held, lets it pull nFrames more and waits until it has: the sounds
+    /// go that far and no further however late this thread runs. False when the device stopped
+    /// pulling.
+    bool Play(std::size_t nFrames) const
+    {
+        CAudioOutput& output = Frame().GetSoundSystem().GetDirectSound()->Output();
+        const std::size_t nTo = output.FramesPulled() + nFrames;
+        output.LimitPull(nFrames);
+        return WaitUntil([&] { return output.FramesPulled() >= nTo; });
     }
     CMainFrame& Frame() const { return *m_pScope->m_pFrame; }
     CGameFlow& Flow() const { return Frame().GetGameFlow(); }
@@ -532,9 +537,9 @@ TEST(FrameSoundTest, LosingTheFocusSilencesTheTrackAndFreesTheCursorTillTheFocus
         OutputDebugString("Test: the focus goes\n");
         ASSERT_TRUE(WaitUntil([&] { return !IsCursorConfined() && IsIconic(hWnd) == c.nFullScreen; }));
         EXPECT_EQ(c.nFullScreen != 0 ? 1024 : rcScreen.right, GetSystemMetrics(SM_CXSCREEN)) << "the screen's own mode";
-        output.LimitPull(AUDIO_PULL_UNLIMITED);
-        ASSERT_TRUE(frame.WaitForFrames(nRate / 2));
-        output.LimitPull(0);
+        // Half a second pulled and no more: a late test thread lets a track that plays on unheard
+        // go no nearer its end.
+        ASSERT_TRUE(frame.Play(nRate / 2));
         EXPECT_EQ(dwStream, g_MusicPlayer.dwStream) << "not played out";
         OutputDebugString("Test: the focus comes back\n");
         ASSERT_TRUE(WaitUntil([&] { return IsCursorConfined() && !IsIconic(hWnd); })) << "aiming again";
