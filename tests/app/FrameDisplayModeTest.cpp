@@ -5,9 +5,7 @@
 // at it and the display scales it onto the whole screen; leaving the mode gives the desktop its
 // size back. A device without such a mode, or "FullScreen" off, gives a window; "Triple Buffer" is
 // switched off where the device cannot have it.
-#include "tests/app/AppFolder.h"
-#include "tests/app/FrameScope.h"
-#include "tests/app/GameArtLibraries.h"
+#include "tests/app/WholeFrame.h"
 
 #include "app/MainFrame.h"
 #include "foundation/Settings.h"
@@ -16,7 +14,6 @@
 #include "platform/win32/CrtRandom.h"
 #include "platform/win32/Desktop.h"
 #include "render/D3DFramework.h"
-#include "ui/IntroSequence.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -30,28 +27,8 @@ constexpr int SCREEN_WIDTH = 1024, SCREEN_HEIGHT = 768;
 class FrameDisplayModeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_Settings.SetDefaults();
-        OfferSizes({SIZE{640, 480}, SIZE{800, 600}, SIZE{1024, 768}});
-        ASSERT_TRUE(StartDisplay());
-        SetDesktopWindowRect(RECT{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
-    }
-    void TearDown() override
-    {
-        m_pScope.reset();
-        m_pAdapterScope.reset();
-        g_nGameMode = 0;
-    }
+    void SetUp() override { m_whole.OfferModes({SIZE{640, 480}, SIZE{800, 600}, SIZE{1024, 768}}); }
 
-    /// The screen's display offers modes of these sizes, at 16 and 32 bits.
-    void OfferSizes(const std::vector<SIZE>& aSizes)
-    {
-        m_adapter = CDisplayAdapter::MakeSoftware(SCREEN_WIDTH, SCREEN_HEIGHT, 32, aSizes);
-        m_adapter.pfnWindowOutput = &GetWindowOutput;
-        m_adapter.pfnSetWindowFullScreen = &SetWindowFullScreen;
-        m_adapter.pfnSetDisplayMode = &SetWindowDisplayMode;
-    }
     /// The frame started with these display settings, resting past the intro.
     bool Start(int nFullScreen, const char* szMode)
     {
@@ -63,29 +40,12 @@ protected:
         g_Settings.m_strDevice = "RGB Software Renderer";
         g_Settings.m_nFullScreen = nFullScreen;
         g_Settings.m_strMode = szMode;
-        m_pAdapterScope = std::make_unique<CDisplayAdapterScope>(&m_adapter);
-        m_pScope = std::make_unique<CFrameScope>(true);
-        if (!m_pScope->m_bCreated || !Frame().IsGameStarted())
-            return false;
-        if (!g_IntroSequence.IsFinished())
-            g_IntroSequence.Finish();
-        g_nGameMode = 0;
-        // The environment made again for the display the settings ask for, with the window placed for it.
-        g_b3DReady = FALSE;
-        const HRESULT hr = Frame().Change3DEnvironment(m_pScope->m_hWnd);
-        g_b3DReady = TRUE;
-        return hr == S_OK;
+        return m_whole.Start() && m_whole.ChangeToTheSettingsDisplay();
     }
-    CMainFrame& Frame() { return *m_pScope->m_pFrame; }
-    CD3DFramework& Framework() { return *Frame().GetFramework(); }
+    CD3DFramework& Framework() { return *m_whole.Frame().GetFramework(); }
 
-    const CLiveSettingsRestore m_settings;
-    const CAppFolder m_app;
-    const CGameArtLibraries m_art{{"VornBall.dat"}};
     const CTestClockScope m_clock{5000};
-    CDisplayAdapter m_adapter;
-    std::unique_ptr<CDisplayAdapterScope> m_pAdapterScope;
-    std::unique_ptr<CFrameScope> m_pScope;
+    CWholeFrame m_whole{32, SIZE{SCREEN_WIDTH, SCREEN_HEIGHT}, false};
 };
 
 /// Whether the screen shows the frame scaled onto it: at the middle of every 7th pixel of the frame, the
@@ -141,7 +101,7 @@ TEST_F(FrameDisplayModeTest, FullScreenIsDrawnInTheModeAndScaledOntoTheScreen)
     for (const SCase& c : aCases)
     {
         SCOPED_TRACE(c.szName);
-        OfferSizes(c.aSizes);
+        m_whole.OfferModes(c.aSizes);
         ASSERT_TRUE(Start(c.nFullScreen, c.szMode));
         EXPECT_EQ(c.bExclusive, Framework().IsFullscreen() != FALSE);
         if (c.bExclusive)
@@ -153,17 +113,17 @@ TEST_F(FrameDisplayModeTest, FullScreenIsDrawnInTheModeAndScaledOntoTheScreen)
             const RECT rcMode{0, 0, static_cast<LONG>(c.dwWidth), static_cast<LONG>(c.dwHeight)};
             EXPECT_EQ(rcMode, GetDesktopWindowRect());
             RECT rcWindow{};
-            ASSERT_TRUE(GetWindowRect(m_pScope->m_hWnd, &rcWindow));
+            ASSERT_TRUE(GetWindowRect(m_whole.Window(), &rcWindow));
             EXPECT_EQ(rcMode, rcWindow);
             // The window's frame is the mode's size; the screen shows it scaled over the whole of it.
             CrtSrand(3);
-            ASSERT_TRUE(Frame().OnFrame());
+            ASSERT_TRUE(m_whole.Frame().OnFrame());
             std::vector<DWORD> aFrame, aScreen;
             int nWidth = 0, nHeight = 0, nScreenWidth = 0, nScreenHeight = 0;
-            ASSERT_TRUE(ReadWindowPixels(m_pScope->m_hWnd, aFrame, &nWidth, &nHeight));
+            ASSERT_TRUE(ReadWindowPixels(m_whole.Window(), aFrame, &nWidth, &nHeight));
             EXPECT_EQ(static_cast<int>(c.dwWidth), nWidth);
             EXPECT_EQ(static_cast<int>(c.dwHeight), nHeight);
-            ASSERT_TRUE(ReadScreenPixels(m_pScope->m_hWnd, aScreen, &nScreenWidth, &nScreenHeight));
+            ASSERT_TRUE(ReadScreenPixels(m_whole.Window(), aScreen, &nScreenWidth, &nScreenHeight));
             ASSERT_EQ(SCREEN_WIDTH, nScreenWidth);
             ASSERT_EQ(SCREEN_HEIGHT, nScreenHeight);
             int nBlack = 0;
@@ -174,10 +134,9 @@ TEST_F(FrameDisplayModeTest, FullScreenIsDrawnInTheModeAndScaledOntoTheScreen)
             const std::filesystem::path dir = VORN_TEST_OUTPUT_DIR;
             std::filesystem::create_directories(dir);
             EXPECT_TRUE(
-                SaveWindowPng(m_pScope->m_hWnd, (dir / ("FullScreen" + std::to_string(c.dwWidth) + ".png")).string()));
+                SaveWindowPng(m_whole.Window(), (dir / ("FullScreen" + std::to_string(c.dwWidth) + ".png")).string()));
         }
-        m_pScope.reset();
-        m_pAdapterScope.reset();
+        m_whole.Close();
         // Out of the mode, the desktop is the screen's own size again.
         EXPECT_EQ(rcScreen, GetDesktopWindowRect());
     }
@@ -186,7 +145,7 @@ TEST_F(FrameDisplayModeTest, FullScreenIsDrawnInTheModeAndScaledOntoTheScreen)
 TEST_F(FrameDisplayModeTest, TripleBufferingIsSwitchedOffWhereTheDeviceCannotHaveIt)
 {
     // A driver whose device cannot draw into a window runs full screen, and has no third buffer.
-    for (SAdapterDriver& driver : m_adapter.aDrivers)
+    for (SAdapterDriver& driver : m_whole.Adapter().aDrivers)
         driver.ddHwCaps.dwCaps2 &= ~DDCAPS2_CANRENDERWINDOWED;
     g_Settings.m_nTripleBuffer = 1;
     ASSERT_TRUE(Start(0, "800 x 600 x 32"));

@@ -32,9 +32,7 @@
 namespace
 {
 /// The frame on the game's own libraries, an eight-ball game between two people, on a test clock.
-class CFrameShotLineTest : public CGameArtFrameTest
-{
-};
+using CFrameShotLineTest = CGameArtFrameTest;
 
 /// A direction on the cloth: the horizontal part of a scene vector.
 CVector3 Flat(const CVector3& v) { return CVector3(v.x, 0.0f, v.z); }

@@ -1,5 +1,6 @@
 // A started frame of the game's own art on a headless screen of a given size, the window filling
-// it as the full-screen command leaves it: what a player sees on that screen, read pixel by pixel.
+// it as the full-screen command leaves it, or placed for the display the settings ask for: what a
+// player sees on that screen, read pixel by pixel.
 #pragma once
 
 #include "tests/app/AppFolder.h"
@@ -32,14 +33,14 @@ class CWholeFrame
 {
 public:
     explicit CWholeFrame(DWORD dwBits, SIZE screen = WHOLE_FRAME_SCREEN, bool bStart = true)
-        : m_screen(screen), m_adapter(CDisplayAdapter::MakeSoftware(screen.cx, screen.cy, dwBits, {screen}))
+        : m_screen(screen), m_dwBits(dwBits)
     {
         // The sprites' pictures lie in the data folder.
         for (const char* szFile : {"star.tga", "bubble.tga"})
             std::filesystem::copy_file(std::string(VORN_GAME_DIR) + "/" + szFile, m_app.Folder().File(szFile));
         g_Settings.SetDefaults();
         g_Settings.m_nGameType = 8;
-        m_adapter.pfnWindowOutput = &GetWindowOutput;
+        OfferModes({screen});
         if (bStart)
             Start();
     }
@@ -72,25 +73,40 @@ public:
     }
     /// The display the next start takes.
     CDisplayAdapter& Adapter() { return m_adapter; }
+    /// The display the next start takes offers display modes of these sizes, at 16 and 32 bits.
+    void OfferModes(const std::vector<SIZE>& aSizes)
+    {
+        m_adapter = CDisplayAdapter::MakeSoftware(m_screen.cx, m_screen.cy, m_dwBits, aSizes);
+        m_adapter.pfnWindowOutput = &GetWindowOutput;
+    }
     const CTempFolder& Folder() const { return m_app.Folder(); }
 
     /// The window over the whole screen, the game at rest, seen from the default camera.
     bool FillTheScreen()
     {
+        g_Settings.m_nFullScreen = 1;
+        if (!ChangeToTheSettingsDisplay())
+            return false;
+        SFlowCamera& camera = Frame().GetGameFlow().Camera();
+        camera.vPosition = camera.vLookAt; // the flow's camera not placed: the default one
+        return true;
+    }
+    /// The environment made again for the display the settings ask for, with the window placed
+    /// for it, the game at rest past the intro.
+    bool ChangeToTheSettingsDisplay()
+    {
         if (!m_pScope->m_bCreated || !Frame().IsGameStarted())
             return false;
         // As the full-screen command does it: no second change while the window is placed.
         g_b3DReady = FALSE;
-        g_Settings.m_nFullScreen = 1;
         const HRESULT hr = Frame().Change3DEnvironment(m_pScope->m_hWnd);
         g_b3DReady = TRUE;
         g_IntroSequence.Finish(); // the game rests past the intro
         g_nGameMode = 0;
-        SFlowCamera& camera = Frame().GetGameFlow().Camera();
-        camera.vPosition = camera.vLookAt; // the flow's camera not placed: the default one
         return hr == S_OK;
     }
     CMainFrame& Frame() { return *m_pScope->m_pFrame; }
+    HWND Window() const { return m_pScope->m_hWnd; }
 
     /// The pixels of the frame a tick draws; bSameFlicker: the lamps flicker the same way each time.
     std::vector<DWORD> Tick(bool bSameFlicker = true)
@@ -117,6 +133,7 @@ private:
     const CAppFolder m_app;
     std::optional<CGameArtLibraries> m_art;
     SIZE m_screen;
+    DWORD m_dwBits;
     CDisplayAdapter m_adapter;
     std::unique_ptr<CDisplayAdapterScope> m_pAdapterScope;
     std::unique_ptr<CFrameScope> m_pScope;
