@@ -5,11 +5,24 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/Modules.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 inline std::string GamePath(const std::string& strFile) { return std::string(VORN_GAME_DIR) + "/" + strFile; }
+
+/// Leaves a copy of a frame a run wrote into its own folder in the tests' output folder, under the
+/// name, for a person to look at. The test reads the run's file: copies of a test run side by side
+/// never read each other's frames.
+inline void KeepFrameToLookAt(const std::filesystem::path& png, const std::string& strName)
+{
+    std::error_code error;
+    std::filesystem::create_directories(VORN_TEST_OUTPUT_DIR, error);
+    std::filesystem::copy_file(png, std::filesystem::path(VORN_TEST_OUTPUT_DIR) / strName,
+                               std::filesystem::copy_options::overwrite_existing, error);
+}
 
 /// The artwork libraries in the order the game scans them (descending names).
 inline const std::vector<std::string>& ArtworkLibraries()

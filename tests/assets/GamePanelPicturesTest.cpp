@@ -148,12 +148,11 @@ TEST(GamePanelPicturesTest, HoverLooksDifferVisiblyFromTheNormalOnes)
 // and the power bar's half fill (the power starts at a half) where the layout puts them.
 TEST(GamePanelPicturesTest, RunningProgramDrawsTheBarAtTheBottomOfItsWindow)
 {
-    const std::filesystem::path dir = VORN_TEST_OUTPUT_DIR;
-    std::filesystem::create_directories(dir);
-    const std::string strPng = (dir / "GameWindowControlBar.png").string();
-    std::filesystem::remove(strPng);
     CProgramRun run(GamePath("Vorn"), VORN_GAME_DIR);
-    ASSERT_EQ(0, run.Run("frame 12 png " + strPng + "\nframe 13 close\nanswer ok\n")) << run.Log();
+    // The first frame of the game: the bar is drawn from the start.
+    const std::string strPng = (run.Root() / "GameWindowControlBar.png").string();
+    ASSERT_EQ(0, run.Run("seen Game started\nframe +1 png " + strPng + "\nafter 0 close\nanswer ok\n")) << run.Log();
+    KeepFrameToLookAt(strPng, "GameWindowControlBar.png");
     std::vector<DWORD> frame;
     UINT nWidth = 0, nHeight = 0;
     BYTE bAlpha = 0;

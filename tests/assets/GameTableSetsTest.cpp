@@ -60,9 +60,7 @@ SFrame ShowTable(int nTableNumber, std::string& strLog)
     SFrame frame;
     BYTE bAlpha = 0;
     EXPECT_TRUE(LoadPngImage(strPath.c_str(), 0, frame.aPixels, frame.nWidth, frame.nHeight, bAlpha));
-    std::filesystem::create_directories(VORN_TEST_OUTPUT_DIR);
-    std::filesystem::copy_file(strPath, std::filesystem::path(VORN_TEST_OUTPUT_DIR) / strPng,
-                               std::filesystem::copy_options::overwrite_existing);
+    KeepFrameToLookAt(strPath, strPng);
     return frame;
 }
 

@@ -41,20 +41,13 @@ bool InOrder(const std::string& strLog, const std::vector<std::string>& aTexts)
     return true;
 }
 
-void CopyFrame(const std::string& strPng, const char* szName)
-{
-    std::filesystem::create_directories(VORN_TEST_OUTPUT_DIR);
-    std::filesystem::copy_file(strPng, std::filesystem::path(VORN_TEST_OUTPUT_DIR) / szName,
-                               std::filesystem::copy_options::overwrite_existing);
-}
-
 TEST(IntroProgramTest, TheGameOpensInTheDarkRoomAndPlaysOnOnceTheLampsAreLit)
 {
     CProgramRun run(GamePath("Vorn"), VORN_GAME_DIR);
     // A dark phase of a second and a half and a short fade (the lamps take their colours at its
     // end). The frames are taken by the log and the frames shown, however slowly a loaded machine
-    // draws them: the three after the lamps come on (the dark room's), and one well after the
-    // intro.
+    // draws them: the three after the lamps come on (the dark room's), and the first once the
+    // camera has flown to the table and the game is at rest.
     const std::string strIni = (run.Program() / "Vorn.ini").string();
     WritePrivateProfileString("Intro", "Blink lamp", "1500;", strIni.c_str());
     WritePrivateProfileString("Intro", "Increase time", "500", strIni.c_str());
@@ -63,7 +56,8 @@ TEST(IntroProgramTest, TheGameOpensInTheDarkRoomAndPlaysOnOnceTheLampsAreLit)
     for (int i = 1; i <= 4; ++i)
     {
         aPngs.push_back((run.Root() / ("frame" + std::to_string(i) + ".png")).string());
-        strScript += (i < 4 ? "frame +1 png " : "seen Intro: finished\nframe +10 png ") + aPngs.back() + "\n";
+        strScript += (i < 4 ? "frame +1 png " : "seen Game: at rest, it can be saved or loaded\nframe +1 png ") +
+                     aPngs.back() + "\n";
     }
     ASSERT_EQ(0, run.Run(strScript + "after 0 close\nanswer ok\n")) << run.Log();
     const std::string strLog = run.Log();
@@ -82,8 +76,8 @@ TEST(IntroProgramTest, TheGameOpensInTheDarkRoomAndPlaysOnOnceTheLampsAreLit)
             dDarkest = d;
             nDarkest = i;
         }
-    CopyFrame(aPngs[nDarkest], "IntroDark.png");
-    CopyFrame(aPngs.back(), "IntroLit.png");
+    KeepFrameToLookAt(aPngs[nDarkest], "IntroDark.png");
+    KeepFrameToLookAt(aPngs.back(), "IntroLit.png");
     EXPECT_LT(dDarkest, dLit * 0.7) << "darkest " << dDarkest << ", lit " << dLit;
     // The ini's keys were written back.
     char sz[16] = {};

@@ -9,9 +9,7 @@
 #include "foundation/PngLoader.h"
 #include "platform/win32/Profile.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -58,13 +56,9 @@ inline std::string ShownFramePath(const CProgramRun& run, const std::string& str
     return (run.Root() / strName).string();
 }
 
-/// The frame of that name the script wrote, read back, with a copy left in the tests' output
-/// folder for a person to look at.
+/// The frame of that name the script wrote, read back, with a copy left for a person to look at.
 inline SShownFrame ReadAndKeepShownFrame(const CProgramRun& run, const std::string& strName)
 {
-    std::error_code error;
-    std::filesystem::create_directories(VORN_TEST_OUTPUT_DIR, error);
-    std::filesystem::copy_file(ShownFramePath(run, strName), std::filesystem::path(VORN_TEST_OUTPUT_DIR) / strName,
-                               std::filesystem::copy_options::overwrite_existing, error);
+    KeepFrameToLookAt(ShownFramePath(run, strName), strName);
     return ReadShownFrame(ShownFramePath(run, strName));
 }
