@@ -4,6 +4,7 @@
 #include "tests/assets/StillGameFrames.h"
 
 #include "foundation/JpegFile.h"
+#include "ui/ControlBar.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -46,10 +47,14 @@ TEST(FeltColourProgramTest, TheFirstFeltIsItsPictureTintedByTheTableColour)
     ASSERT_EQ(green.aPixels.size(), red.aPixels.size());
 
     // The cloth is where the two frames differ; the light on it is the same in both, so channel by
-    // channel the sums over it stand as the tinted pictures do.
+    // channel the sums over it stand as the tinted pictures do. The control bar's band at the
+    // bottom is left out: its tip stands there for a few seconds of the clock, in one frame and not
+    // in the other however many frames were drawn.
     std::array<double, 3> aGreenSum{}, aRedSum{};
     std::size_t nCloth = 0;
-    for (std::size_t i = 0; i < green.aPixels.size(); ++i)
+    const std::size_t nAboveTheBar =
+        static_cast<std::size_t>(green.nWidth) * (green.nHeight - static_cast<UINT>(BAR_PICTURE_SIZE.cy));
+    for (std::size_t i = 0; i < nAboveTheBar; ++i)
     {
         int nDiffers = 0;
         for (int c = 0; c < 3; ++c)

@@ -149,9 +149,10 @@ TEST(GamePanelPicturesTest, HoverLooksDifferVisiblyFromTheNormalOnes)
 TEST(GamePanelPicturesTest, RunningProgramDrawsTheBarAtTheBottomOfItsWindow)
 {
     CProgramRun run(GamePath("Vorn"), VORN_GAME_DIR);
-    // The first frame of the game: the bar is drawn from the start.
+    // The twelfth frame shown: the start's first frames come before the bar and its power are up,
+    // and the game logs neither.
     const std::string strPng = (run.Root() / "GameWindowControlBar.png").string();
-    ASSERT_EQ(0, run.Run("seen Game started\nframe +1 png " + strPng + "\nafter 0 close\nanswer ok\n")) << run.Log();
+    ASSERT_EQ(0, run.Run("frame 12 png " + strPng + "\nframe 13 close\nanswer ok\n")) << run.Log();
     KeepFrameToLookAt(strPng, "GameWindowControlBar.png");
     std::vector<DWORD> frame;
     UINT nWidth = 0, nHeight = 0;
