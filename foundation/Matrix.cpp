@@ -184,26 +184,38 @@ D3DMATRIX& MatrixLookAt(D3DMATRIX& m, const CVector3& eye, const CVector3& dir, 
 
 D3DMATRIX& MatrixRotationAxis(D3DMATRIX& m, const CVector3& axis, float angle)
 {
+    const SRotation3 r = RotationAxis3(axis, angle);
+    MatrixSetIdentity(m);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            m.m[i][j] = r.m[i][j];
+    return m;
+}
+
+SRotation3 RotationAxis3(const CVector3& axis, float angle)
+{
     const CVector3 n = axis.GetNormalized();
     if (IsZeroVector(n))
-    {
-        MatrixSetIdentity(m);
-        return m;
-    }
+        return {{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
     const double x = n.x, y = n.y, z = n.z;
     const double c = std::cos(double(angle));
     const double s = std::sin(double(angle));
     const double t = 1.0 - c;
-    const double rows[3][3] = {
-        {x * x * t + c, x * y * t - z * s, x * z * t + y * s},
-        {y * x * t + z * s, y * y * t + c, y * z * t - x * s},
-        {z * x * t - y * s, z * y * t + x * s, z * z * t + c},
-    };
-    MatrixSetIdentity(m);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            m.m[i][j] = static_cast<float>(rows[i][j]);
-    return m;
+    const auto f = [](double d) { return static_cast<float>(d); };
+    return {{{f(x * x * t + c), f(x * y * t - z * s), f(x * z * t + y * s)},
+             {f(y * x * t + z * s), f(y * y * t + c), f(y * z * t - x * s)},
+             {f(z * x * t - y * s), f(z * y * t + x * s), f(z * z * t + c)}}};
+}
+
+CVector3 Rotate3(const SRotation3& r, const CVector3& v)
+{
+    // Each row summed as Vec3TransformCoord sums it, the zero of the fourth column included: it
+    // turns a sum of -0 into +0. Written out, as the sanitizer build checks every indexed access.
+    const double x = v.x, y = v.y, z = v.z;
+    const auto& m = r.m;
+    return CVector3::FromDoubles(double(m[0][0]) * x + double(m[0][1]) * y + double(m[0][2]) * z + 0.0,
+                                 double(m[1][0]) * x + double(m[1][1]) * y + double(m[1][2]) * z + 0.0,
+                                 double(m[2][0]) * x + double(m[2][1]) * y + double(m[2][2]) * z + 0.0);
 }
 
 CVector3* Vec3Add(CVector3* out, const CVector3* a, const CVector3* b)

@@ -37,6 +37,17 @@ D3DMATRIX& MatrixLookAt(D3DMATRIX& m, const CVector3& eye, const CVector3& dir, 
 /// identity rather than a scaling by cos(angle).
 D3DMATRIX& MatrixRotationAxis(D3DMATRIX& m, const CVector3& axis, float angle);
 
+/// The 3x3 part of MatrixRotationAxis's matrix (the rest of it is the identity's), for turning
+/// vectors without the fourth row and column: a ball turns its texture frame at every step.
+struct SRotation3
+{
+    float m[3][3];
+};
+SRotation3 RotationAxis3(const CVector3& axis, float angle);
+/// r times the column vector v: for a finite v, exactly what Vec3TransformCoord gives for v and the
+/// matrix of MatrixRotationAxis (whose w is then 1, so nothing is divided).
+CVector3 Rotate3(const SRotation3& r, const CVector3& v);
+
 /// out = a + b, a - b, a x b and v * s; each returns out, or null without writing when a pointer
 /// is null.
 CVector3* Vec3Add(CVector3* out, const CVector3* a, const CVector3* b);

@@ -66,11 +66,11 @@ void CBall::TurnAtRandom()
 
 void CBall::Rotate(const CVector3& axis, float fAngle)
 {
-    // One matrix turns both vectors (a moving ball turns at every step).
-    D3DMATRIX rotation;
-    MatrixRotationAxis(rotation, axis, fAngle);
-    Vec3TransformCoord(&m_vOrY, rotation);
-    Vec3TransformCoord(&m_vOrZ, rotation);
+    // One rotation turns both vectors (a moving ball turns at every step). The vectors are finite
+    // here: Move takes a ball with a broken state off the table before it turns.
+    const SRotation3 rotation = RotationAxis3(axis, fAngle);
+    m_vOrY = Rotate3(rotation, m_vOrY);
+    m_vOrZ = Rotate3(rotation, m_vOrZ);
 }
 
 void CBall::SetPocketed(BOOL bPocketed, BOOL bRecord, int nPocket)

@@ -1,6 +1,7 @@
 #include "foundation/Matrix.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <numbers>
 
@@ -237,6 +238,37 @@ TEST(MatrixTest, RotationAboutAnAxisTable)
         CVector3 out;
         ASSERT_EQ(&out, Vec3RotateAxis(&out, &c.v, &c.axis, c.angle));
         ExpectNear(c.expected, out, 1e-6);
+    }
+}
+
+TEST(MatrixTest, TheThreeByThreeTurnIsTheMatrixTransformBitForBit)
+{
+    // A ball's texture frame turns by the 3x3 rotation at every step: each result must be the one
+    // the full matrix gives, to the last bit, or the physics' results would drift.
+    struct SCase
+    {
+        const char* szName;
+        CVector3 v, axis;
+        float angle;
+    };
+    const SCase cases[] = {
+        {"a quarter turn", CVector3(1, 0, 0), CVector3(0, 0, 1), PI / 2},
+        {"odd axis and angle", CVector3(0.3f, -0.7f, 0.2f), CVector3(-1.3f, 0.4f, 2.2f), 0.123f},
+        {"a tiny step's turn", CVector3(0, 0.6f, 0.8f), CVector3(123.4f, -56.7f, 8.9f), -1.3e-4f},
+        {"a large angle", CVector3(-5, 4, -3), CVector3(0, 1, 1), 1000.0f},
+        {"negative zeros come out positive", CVector3(-0.0f, -0.0f, -0.0f), CVector3(), 1.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        D3DMATRIX m;
+        MatrixRotationAxis(m, c.axis, c.angle);
+        CVector3 viaMatrix = c.v;
+        Vec3TransformCoord(&viaMatrix, m);
+        const CVector3 turned = Rotate3(RotationAxis3(c.axis, c.angle), c.v);
+        EXPECT_EQ(0, std::memcmp(&viaMatrix, &turned, sizeof turned))
+            << turned.x << " " << turned.y << " " << turned.z << " against " << viaMatrix.x << " " << viaMatrix.y << " "
+            << viaMatrix.z;
     }
 }
 
