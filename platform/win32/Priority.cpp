@@ -23,41 +23,50 @@ CPseudoHandle s_currentThread;
 constexpr int NICE_MIN = -20;
 constexpr int NICE_MAX = 19;
 
-// Nice steps of each class and thread priority relative to normal (negative = more priority).
-struct SClassNice
-{
-    DWORD dwClass;
-    int nNice;
-};
-constexpr SClassNice CLASS_NICE[] = {
-    {IDLE_PRIORITY_CLASS, 10},         {BELOW_NORMAL_PRIORITY_CLASS, 5}, {NORMAL_PRIORITY_CLASS, 0},
-    {ABOVE_NORMAL_PRIORITY_CLASS, -3}, {HIGH_PRIORITY_CLASS, -5},        {REALTIME_PRIORITY_CLASS, -10},
-};
-struct SThreadNice
-{
-    int nPriority;
-    int nNice;
-};
-constexpr SThreadNice THREAD_NICE[] = {
-    {THREAD_PRIORITY_IDLE, 10},           {THREAD_PRIORITY_LOWEST, 4},        {THREAD_PRIORITY_BELOW_NORMAL, 2},
-    {THREAD_PRIORITY_NORMAL, 0},          {THREAD_PRIORITY_ABOVE_NORMAL, -2}, {THREAD_PRIORITY_HIGHEST, -4},
-    {THREAD_PRIORITY_TIME_CRITICAL, -10},
-};
-
+// Nice steps of each class and thread priority relative to normal (negative = more priority). A
+// switch each: the live table asks for both at every frame.
 std::optional<int> ClassNice(DWORD dwClass)
 {
-    for (const SClassNice& c : CLASS_NICE)
-        if (c.dwClass == dwClass)
-            return c.nNice;
-    return std::nullopt;
+    switch (dwClass)
+    {
+    case IDLE_PRIORITY_CLASS:
+        return 10;
+    case BELOW_NORMAL_PRIORITY_CLASS:
+        return 5;
+    case NORMAL_PRIORITY_CLASS:
+        return 0;
+    case ABOVE_NORMAL_PRIORITY_CLASS:
+        return -3;
+    case HIGH_PRIORITY_CLASS:
+        return -5;
+    case REALTIME_PRIORITY_CLASS:
+        return -10;
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<int> ThreadNice(int nPriority)
 {
-    for (const SThreadNice& t : THREAD_NICE)
-        if (t.nPriority == nPriority)
-            return t.nNice;
-    return std::nullopt;
+    switch (nPriority)
+    {
+    case THREAD_PRIORITY_IDLE:
+        return 10;
+    case THREAD_PRIORITY_LOWEST:
+        return 4;
+    case THREAD_PRIORITY_BELOW_NORMAL:
+        return 2;
+    case THREAD_PRIORITY_NORMAL:
+        return 0;
+    case THREAD_PRIORITY_ABOVE_NORMAL:
+        return -2;
+    case THREAD_PRIORITY_HIGHEST:
+        return -4;
+    case THREAD_PRIORITY_TIME_CRITICAL:
+        return -10;
+    default:
+        return std::nullopt;
+    }
 }
 
 // Per thread: the nice value it started from and what the program asked for.
