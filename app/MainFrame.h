@@ -144,9 +144,6 @@ RECT PlaceEnvironmentWindow(const RECT& rcWindow, BOOL bFullScreen, int nScreenW
 RECT CentredFrameRect(int nScreenWidth, int nScreenHeight);
 /// The camera flights' duration in seconds: "AutoPlaceTime", at least 0 and at most a minute.
 double FlightDurationOfSettings(const CSettings& settings);
-/// Converts the settings' ten physics coefficient texts into the ball simulation's coefficients;
-/// a text that is not a number leaves its coefficient as it is.
-void ApplyPhysicsCoefficients(const CSettings& settings);
 
 class CMainFrame : public CFrameWnd, public IFlowHost, public IIntroHost, public IShotStartClock
 {

@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+class CSettings;
+
 /// Default values, the ones a fresh settings file holds.
 inline constexpr float DEFAULT_ACCEL_ROLL_DECELER = 0.15f;     // m/s^2
 inline constexpr float DEFAULT_FRICT_SLIDE_FORCE = 0.05f;      // non-dimensional
@@ -80,6 +82,10 @@ extern SPhysicsCoefficients g_PhysicsCoefficients;
 
 /// Reads one coefficient (relaxed atomic load).
 inline float Coef(const std::atomic<float>& f) { return f.load(std::memory_order_relaxed); }
+
+/// Converts the settings' ten physics coefficient texts into the coefficients; a text that is not
+/// a number, or a number outside its coefficient's range, leaves its coefficient as it is.
+void ApplyPhysicsCoefficients(const CSettings& settings);
 
 /// For tests: restores the default coefficients when it ends.
 class CPhysicsCoefficientsScope

@@ -2,7 +2,6 @@
 
 #include "foundation/Settings.h"
 #include "platform/win32/SystemParameters.h"
-#include "simulation/PhysicsCoefficients.h"
 
 #include <gtest/gtest.h>
 
@@ -106,24 +105,6 @@ TEST(MainFrameTest, PlayersAreSetUpFromTheSettings)
         EXPECT_FALSE(first.IsDead());
         EXPECT_EQ(0, first.GetGames());
     }
-}
-
-TEST(MainFrameTest, PhysicsTextsThatAreNumbersSetTheirCoefficients)
-{
-    CSettings settings;
-    settings.m_strAccelRollDeceler = "0.25";
-    settings.m_strSideSpinInfluence = "0.5 and more";
-    settings.m_strDecay = "soft";
-    settings.m_strBallBallFriction = "";
-    g_PhysicsCoefficients.Decay = 0.7f;
-    g_PhysicsCoefficients.BallBallFriction = 0.05f;
-    ApplyPhysicsCoefficients(settings);
-    EXPECT_FLOAT_EQ(0.25f, g_PhysicsCoefficients.accelRollDeceler);
-    EXPECT_FLOAT_EQ(0.5f, g_PhysicsCoefficients.SideSpinInfluence) << "read as far as it is a number";
-    EXPECT_FLOAT_EQ(0.7f, g_PhysicsCoefficients.Decay) << "not a number: unchanged";
-    EXPECT_FLOAT_EQ(0.05f, g_PhysicsCoefficients.BallBallFriction);
-    g_PhysicsCoefficients.accelRollDeceler = DEFAULT_ACCEL_ROLL_DECELER;
-    g_PhysicsCoefficients.SideSpinInfluence = DEFAULT_SIDE_SPIN_INFLUENCE;
 }
 } // namespace
 

@@ -6,7 +6,6 @@
 #include "tests/fuzz/FuzzTarget.h"
 #include "tests/simulation/BallEngineScenes.h"
 
-#include "app/MainFrame.h"
 #include "foundation/Settings.h"
 #include "platform/win32/Priority.h"
 #include "simulation/PhysicsCoefficients.h"

@@ -4,6 +4,8 @@
 #include "tests/simulation/BallEngineScenes.h"
 #include "tests/simulation/SimTestSupport.h"
 
+#include "foundation/Settings.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -97,5 +99,21 @@ TEST_F(CPhysicalCoefficientsTest, ACushionDecayAboveOneAddsEnergy)
     // Why the cushion decay stops at 1: beyond it every cushion makes a ball faster.
     g_PhysicsCoefficients.Decay.store(1.2f);
     EXPECT_GT(Break(STROKES[0]).dMaxEnergyGain, 2.0);
+}
+
+TEST_F(CPhysicalCoefficientsTest, SettingsTextsThatAreNumbersInRangeSetTheirCoefficients)
+{
+    CSettings settings;
+    settings.m_strAccelRollDeceler = "0.25";
+    settings.m_strSideSpinInfluence = "0.5 and more";
+    settings.m_strDecay = "soft";
+    settings.m_strBallBallFriction = "";
+    settings.m_strSideSpinDecay = "1.2";
+    ApplyPhysicsCoefficients(settings);
+    EXPECT_FLOAT_EQ(0.25f, g_PhysicsCoefficients.accelRollDeceler);
+    EXPECT_FLOAT_EQ(0.5f, g_PhysicsCoefficients.SideSpinInfluence) << "read as far as it is a number";
+    EXPECT_FLOAT_EQ(DEFAULT_CUSHION_DECAY, g_PhysicsCoefficients.Decay) << "not a number: unchanged";
+    EXPECT_FLOAT_EQ(DEFAULT_BALL_BALL_FRICTION, g_PhysicsCoefficients.BallBallFriction);
+    EXPECT_FLOAT_EQ(DEFAULT_SIDE_SPIN_DECAY, g_PhysicsCoefficients.SideSpinDecay) << "outside its range: unchanged";
 }
 } // namespace
