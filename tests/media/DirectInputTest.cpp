@@ -347,7 +347,8 @@ TEST_F(CDirectInputTest, AMouseGivenUpAndTakenAgainKnowsTheButtonsHeldButNotTheM
 // is held as the buffer's newest record leaves it, whatever the state said a moment before.
 TEST_F(CDirectInputTest, AButtonChangedBetweenTheStateAndTheBufferIsHeldAsTheBufferEnds)
 {
-    const std::vector<SStep> aSteps = {{"focus", 0, {"focus", "mouse move 10 10"}, {}, 0, 0, 10, 10, false, false, false}};
+    const std::vector<SStep> aSteps = {
+        {"focus", 0, {"focus", "mouse move 10 10"}, {}, 0, 0, 10, 10, false, false, false}};
     Start(aSteps);
     RunSteps(aSteps);
     const auto report = [](int nButton, bool bDown)
